@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes the button faces of the lesson (main-menu plaques, small command buttons,
+Next and Previous) as SVG files under content/shell/art/.
+
+Every button comes in three faces drawn from one shape: "up" at rest, "over" lighter
+and raised (a deeper shadow), "down" darker and pressed (the face sits 2 px lower on
+a shallow shadow). Run it from anywhere; it rewrites its files in place."""
+from pathlib import Path
+
+ART = Path(__file__).resolve().parent.parent / "content" / "shell" / "art"
+
+# Per face: shadow depth, face gradient top/bottom, rim colour, face drop (pressed).
+FACES = {
+    "up":   {"shadow": 3, "top": "#ffffff", "bottom": "#dcefe2", "rim": "#4f9f6c", "drop": 0, "gloss": 0.7},
+    "over": {"shadow": 5, "top": "#ffffff", "bottom": "#f1fbf3", "rim": "#6cc18a", "drop": -1, "gloss": 0.9},
+    "down": {"shadow": 1, "top": "#c9e6d2", "bottom": "#b3dbc0", "rim": "#2f7a4b", "drop": 2, "gloss": 0.25},
+}
+
+# Arrows, as paths in a 24 x 20 box; "left" points left (Next), "right" points right (Previous).
+ARROWS = {
+    "left": "M0 10 L11 0 L11 6 L24 6 L24 14 L11 14 L11 20 Z",
+    "right": "M24 10 L13 0 L13 6 L0 6 L0 14 L13 14 L13 20 Z",
+}
+
+
+def plaque(w, h, r, face, extra=""):
+    f = FACES[face]
+    d = f["drop"]
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h}" viewBox="0 0 {w} {h}">
+  <defs>
+    <linearGradient id="face" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="{f['top']}"/>
+      <stop offset="1" stop-color="{f['bottom']}"/>
+    </linearGradient>
+  </defs>
+  <rect x="2" y="{2 + f['shadow']}" width="{w - 4}" height="{h - 8}" rx="{r}" fill="#123d2c" opacity="0.22"/>
+  <g transform="translate(0 {d})">
+    <rect x="2" y="2" width="{w - 4}" height="{h - 8}" rx="{r}" fill="{f['rim']}"/>
+    <rect x="4.5" y="4.5" width="{w - 9}" height="{h - 13}" rx="{r - 2.5}" fill="url(#face)"/>
+    <rect x="{r * 0.6 + 4}" y="6.5" width="{w - 2 * (r * 0.6 + 4)}" height="{(h - 13) * 0.32:.1f}" rx="{(h - 13) * 0.16:.1f}" fill="#ffffff" opacity="{f['gloss']}"/>{extra}
+  </g>
+</svg>
+"""
+
+
+def arrow(kind, x, y, face):
+    colour = {"up": "#2f7a4b", "over": "#3f9a62", "down": "#1f5a37"}[face]
+    return f'\n    <path transform="translate({x} {y})" d="{ARROWS[kind]}" fill="{colour}" stroke="#ffffff" stroke-width="1" stroke-linejoin="round"/>'
+
+
+def main():
+    for face in FACES:
+        files = {
+            f"menu-button-{face}.svg": plaque(200, 76, 30, face),
+            f"small-button-{face}.svg": plaque(96, 40, 12, face),
+            f"next-button-{face}.svg": plaque(96, 40, 12, face, arrow("left", 9, 7.5, face)),
+            f"prev-button-{face}.svg": plaque(96, 40, 12, face, arrow("right", 36, 7.5, face)),
+        }
+        for name, svg in files.items():
+            (ART / name).write_text(svg, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
