@@ -3,11 +3,16 @@
 // Any content error fails the build with one line naming the file, record and field.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include <librsvg/rsvg.h>
+
 #include "platform/assets.h"
+#include "platform/behaviour.h"
 #include "platform/embed.h"
+#include "platform/model.h"
 
 namespace {
 
@@ -33,6 +38,25 @@ bool addTypefaces(lesson::MemoryAssetStore& store, std::string& error) {
     return true;
 }
 
+// Every SVG must parse: a picture that librsvg cannot read would silently be missing.
+bool checkArtwork(const lesson::AssetStore& store, std::vector<std::string>& errors) {
+    for (const std::string& path : store.paths()) {
+        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".svg") != 0) continue;
+        lesson::Bytes b = store.find(path);
+        GError* err = nullptr;
+        RsvgHandle* h = rsvg_handle_new_from_data(b.data(), b.size(), &err);
+        if (!h) {
+            errors.push_back("content/" + path + ": not readable SVG: " + (err ? err->message : "unknown error"));
+            if (err) g_error_free(err);
+            continue;
+        }
+        g_object_unref(h);
+        if (store.text(path).find("<text") != std::string_view::npos)
+            errors.push_back("content/" + path + ": holds <text>: every text is drawn by the text engine");
+    }
+    return errors.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,8 +71,17 @@ int main(int argc, char** argv) {
 
     lesson::MemoryAssetStore store;
     std::string error;
-    if (!store.loadDirectory(contentDir, error) || !addTypefaces(store, error) ||
-        !lesson::writeEmbedding(store, outDir, error)) {
+    if (!store.loadDirectory(contentDir, error) || !addTypefaces(store, error)) {
+        std::fprintf(stderr, "content error: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<std::string> errors;
+    checkArtwork(store, errors);
+    if (!lesson::loadLesson(store, lesson::lessonBehaviours(), errors) || !errors.empty()) {
+        for (const std::string& e : errors) std::fprintf(stderr, "content error: %s\n", e.c_str());
+        return 1;
+    }
+    if (!lesson::writeEmbedding(store, outDir, error)) {
         std::fprintf(stderr, "content error: %s\n", error.c_str());
         return 1;
     }

@@ -1,2 +1,3 @@
-#include <cstdio>
-int main() { std::puts("lesson"); return 0; }
+#include "platform/app.h"
+
+int main(int argc, char** argv) { return lesson::runApplication(argc, argv); }

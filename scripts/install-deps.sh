@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs the Debian packages the lesson needs to build, run and test, when
+# they are missing. Uses sudo only when not run as root.
+set -eu
+PACKAGES="cmake g++ make pkg-config
+  libsdl2-dev libsdl2-mixer-dev libcairo2-dev librsvg2-dev libfreetype-dev libharfbuzz-dev
+  libfribidi-dev libunibreak-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
+  fonts-freefont-ttf fonts-dejavu-core fonts-sil-scheherazade fonts-hosny-amiri"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,34 @@
+#!/bin/sh
+# The two commands of the README:
+#   scripts/lesson.sh run    install what is missing, build, start the lesson
+#   scripts/lesson.sh test   install what is missing, build with warnings as
+#                            errors, run the whole suite, then run it again
+#                            under AddressSanitizer and UndefinedBehaviorSanitizer
+set -eu
+cd "$(dirname "$0")/.."
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+build() {  # build DIR [cmake options...]
+  dir=$1; shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+case "${1:-}" in
+  run)
+    scripts/install-deps.sh
+    build build -DCMAKE_BUILD_TYPE=Release -DLESSON_TESTS=OFF -DLESSON_BENCH=OFF
+    exec build/lesson
+    ;;
+  test)
+    scripts/install-deps.sh
+    build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESSON_WERROR=ON
+    (cd build-test && ctest --output-on-failure -j "$JOBS")
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DLESSON_WERROR=ON -DLESSON_SANITIZE=ON -DLESSON_BENCH=OFF
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$JOBS")
+    ;;
+  *)
+    echo "usage: scripts/lesson.sh run|test" >&2
+    exit 2
+    ;;
+esac

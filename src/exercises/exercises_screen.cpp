@@ -1,0 +1,24 @@
+#include "exercises/exercises_screen.h"
+
+#include "platform/display.h"
+#include "platform/stage.h"
+
+namespace lesson {
+
+ExercisesScreen::ExercisesScreen(Clip& root)
+    : root_(root), pager_(root, PagerConfig{.scene = "q1", .pageCount = kPages, .pageChange = [this] { restartWidget(); }}) {}
+
+void ExercisesScreen::firstFrame() {
+    pager_.firstFrame();
+    Stage& stage = root_.stage();
+    if (Button* main = root_.childButton("MainB"))
+        main->attach(PointerEvent::Click, "goMain_q", [&stage] { stage.gotoScene("main"); });
+    if (Button* exit = root_.childButton("ExitB"))
+        exit->attach(PointerEvent::Press, "exitGame_q", [&stage] { stage.quit(); });
+}
+
+void ExercisesScreen::restartWidget() {
+    if (Clip* widget = root_.childClip("Options")) widget->gotoAndPlay(1);
+}
+
+}  // namespace lesson

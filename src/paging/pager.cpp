@@ -1,0 +1,59 @@
+#include "paging/pager.h"
+
+#include "platform/display.h"
+
+namespace lesson {
+
+void setActive(Button& control, bool active) {
+    control.setOpacity(active ? 1.0 : 0.5);
+    control.setEnabled(active);
+}
+
+int Pager::page() const { return config_.scene.empty() ? clip_.frame() : clip_.sceneFrame(); }
+
+Button* Pager::control(const std::string& name) const { return clip_.childButton(name); }
+
+void Pager::firstFrame() {
+    clip_.stop();
+    if (Button* n = control(config_.next)) n->attach(PointerEvent::Press, config_.nextHandler, [this] { next(); });
+    clip_.attachTick(config_.tickHandler, [this] { check(); }, config_.scene);
+    if (Button* p = control(config_.previous))
+        p->attach(PointerEvent::Press, config_.previousHandler, [this] { previous(); });
+}
+
+void Pager::turn(int direction, const std::string& self, const std::string& other) {
+    Button* pressed = control(self);
+    // A control counts as active exactly when its opacity is 1.
+    if (!pressed || pressed->opacity() != 1.0) return;
+    int before = page();
+    // Never before page 1 or past the last page, also when the press comes on
+    // an end page before the per-tick check has dimmed the control.
+    if ((direction < 0 && before <= 1) || (direction > 0 && before >= config_.pageCount)) return;
+    clip_.step(direction);
+    if (page() == before) return;
+    if (config_.pageChange) config_.pageChange();
+    if (Button* o = control(other)) setActive(*o, true);
+}
+
+void Pager::next() { turn(+1, config_.next, config_.previous); }
+void Pager::previous() { turn(-1, config_.previous, config_.next); }
+
+void Pager::check() {
+    int p = page();
+    Button* prev = control(config_.previous);
+    Button* next = control(config_.next);
+    if (config_.form == PerTickForm::SinglePage) {
+        if (p != 1) return;
+        if (prev) setActive(*prev, false);
+        if (next) setActive(*next, false);
+        return;
+    }
+    // The page-1 test comes first: on a one-page clip only Previous is dimmed.
+    if (p == 1) {
+        if (prev) setActive(*prev, false);
+    } else if (p == config_.pageCount) {
+        if (next) setActive(*next, false);
+    }
+}
+
+}  // namespace lesson

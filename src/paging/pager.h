@@ -1,0 +1,53 @@
+// The Previous/Next rule over a clip whose frames are pages. The exercises, the
+// summary and the picture viewers each configure one; none re-implements a step.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace lesson {
+
+class Clip;
+class Button;
+
+enum class PerTickForm { TwoEnded, SinglePage };
+
+struct PagerConfig {
+    std::string previous = "P";          // control names, children of the paged clip
+    std::string next = "N";
+    std::string previousHandler = "PF";  // handler names, for idempotent attaching
+    std::string nextHandler = "NF";
+    std::string tickHandler = "myEnterFrame";
+    std::string scene;                   // the root's scene the pages are (empty: the clip's own frames)
+    int pageCount = 1;
+    PerTickForm form = PerTickForm::TwoEnded;
+    std::function<void()> pageChange;    // run after every page change (the exercises restart their widget)
+};
+
+class Pager {
+public:
+    Pager(Clip& paged, PagerConfig config) : clip_(paged), config_(std::move(config)) {}
+
+    // The paged clip's first-frame action: hold the clip, attach Next to the
+    // press of the Next control, the per-tick check, Previous to the press of
+    // the Previous control. Runs every time page 1 is entered.
+    void firstFrame();
+    void next();
+    void previous();
+    void check();
+
+    int page() const;
+    const PagerConfig& config() const { return config_; }
+
+private:
+    Button* control(const std::string& name) const;
+    void turn(int direction, const std::string& self, const std::string& other);
+
+    Clip& clip_;
+    PagerConfig config_;
+};
+
+// Sets a control active (opacity 1, enabled) or inactive (0.5, disabled).
+void setActive(Button& control, bool active);
+
+}  // namespace lesson

@@ -1,0 +1,36 @@
+// Draws the stage with cairo: the 1024 x 768 stage scaled to the target with
+// its aspect ratio kept (letterboxed), artwork and text rendered at the
+// target's pixel size.
+#pragma once
+
+#include <cairo.h>
+
+#include "platform/artwork.h"
+#include "platform/stage.h"
+
+namespace lesson {
+
+class Renderer {
+public:
+    explicit Renderer(const AssetStore& assets) : art_(assets) {}
+
+    // Draws the whole stage onto a target of `width` x `height` device pixels.
+    void draw(cairo_t* cr, const Stage& stage, int width, int height);
+    // Writes a PNG of the stage at the given pixel size. False when the file
+    // cannot be written.
+    bool screenshot(const Stage& stage, int width, int height, const std::string& file);
+
+    ArtCache& art() { return art_; }
+
+private:
+    void drawClip(cairo_t* cr, const Stage& stage, const Clip& clip);
+    void drawButton(cairo_t* cr, const Stage& stage, const Button& button);
+    void drawElement(cairo_t* cr, const Stage& stage, const Element& e, const Placement& p, const Clip* holder);
+
+    ArtCache art_;
+};
+
+// The transform from stage coordinates to a target of the given pixel size.
+cairo_matrix_t stageToTarget(int width, int height);
+
+}  // namespace lesson

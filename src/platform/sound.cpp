@@ -1,0 +1,95 @@
+#include "platform/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lesson {
+
+namespace {
+constexpr int kTicksPerSecond = 24;
+
+std::uint64_t readLE(const std::uint8_t* p, int n) {
+    std::uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+}  // namespace
+
+double oggDuration(Bytes data) {
+    // The identification header (first page) carries the sample rate; the
+    // granule position of the last page is the total sample count.
+    const std::uint8_t* d = data.data();
+    size_t n = data.size();
+    if (n < 58 || std::memcmp(d, "OggS", 4) != 0) return 0;
+    size_t segments = d[26];
+    size_t packet = 27 + segments;
+    if (packet + 16 > n || d[packet] != 1 || std::memcmp(d + packet + 1, "vorbis", 6) != 0) return 0;
+    std::uint64_t rate = readLE(d + packet + 12, 4);
+    if (rate == 0) return 0;
+    for (size_t i = n - 27; i > 0; --i) {
+        if (std::memcmp(d + i, "OggS", 4) != 0) continue;
+        std::uint64_t granule = readLE(d + i + 6, 8);
+        if (granule == ~std::uint64_t(0)) continue;  // a page with no finished packet
+        return double(granule) / double(rate);
+    }
+    return 0;
+}
+
+SoundPlayer::SoundPlayer(const AssetStore& assets, SoundOutput output) : assets_(assets) {
+    if (output != SoundOutput::Device) return;
+    // Without an audio device the lesson runs silently; nothing is reported.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(8);
+    device_ = true;
+}
+
+SoundPlayer::~SoundPlayer() {
+    if (!device_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SoundPlayer::chunk(const std::string& asset) {
+    auto it = chunks_.find(asset);
+    if (it != chunks_.end()) return it->second;
+    Bytes b = assets_.find(asset);
+    Mix_Chunk* c = b.empty() ? nullptr : Mix_LoadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);
+    chunks_[asset] = c;
+    return c;
+}
+
+void SoundPlayer::play(const std::string& asset, long tick) {
+    double seconds = oggDuration(assets_.find(asset));
+    long length = std::max(1L, long(std::ceil(seconds * kTicksPerSecond)));
+    // Forget the sounds that have ended, so the list stays as short as what plays.
+    playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [tick](const Playing& p) { return p.endTick <= tick; }),
+                   playing_.end());
+    int channel = -1;
+    if (device_)
+        if (Mix_Chunk* c = chunk(asset)) channel = Mix_PlayChannel(-1, c, 0);
+    playing_.push_back({asset, tick + length, channel});
+}
+
+void SoundPlayer::silenceAll() {
+    if (device_) Mix_HaltChannel(-1);
+    playing_.clear();
+}
+
+std::vector<std::string> SoundPlayer::playing(long tick) const {
+    std::vector<std::string> out;
+    for (const Playing& p : playing_)
+        if (p.endTick > tick) out.push_back(p.asset);
+    return out;
+}
+
+}  // namespace lesson

@@ -1,0 +1,50 @@
+// Sounds: started by clips on the frames content gives, silenced all at once.
+// The player keeps its own account of what is playing, in display ticks, so the
+// headless driver reports the same thing on every run; with an audio device the
+// sounds are also played through SDL_mixer.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+
+struct Mix_Chunk;
+
+namespace lesson {
+
+enum class SoundOutput { Silent, Device };
+
+// The length of an Ogg Vorbis file in seconds, read from its headers and its
+// last page; 0 when the data is not Ogg Vorbis.
+double oggDuration(Bytes data);
+
+class SoundPlayer {
+public:
+    SoundPlayer(const AssetStore& assets, SoundOutput output);
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    void play(const std::string& asset, long tick);
+    void silenceAll();
+    // The sounds still playing at `tick`, in the order they were started.
+    std::vector<std::string> playing(long tick) const;
+    bool deviceOpen() const { return device_; }
+
+private:
+    struct Playing {
+        std::string asset;
+        long endTick;
+        int channel;
+    };
+    Mix_Chunk* chunk(const std::string& asset);
+
+    const AssetStore& assets_;
+    bool device_ = false;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::vector<Playing> playing_;
+};
+
+}  // namespace lesson

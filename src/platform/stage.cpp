@@ -1,0 +1,204 @@
+#include "platform/stage.h"
+
+#include <sstream>
+
+#include "text/layout.h"
+#include "text/typefaces.h"
+
+namespace lesson {
+
+Stage::Stage(const Lesson& lesson, const AssetStore& assets, SoundOutput output)
+    : lesson_(lesson), assets_(assets), layouts_(std::make_unique<text::LayoutCache>(*lesson.typefaces)),
+      sounds_(assets, output) {
+    const ClassDesc* rootClass = lesson_.find("LessonRoot");
+    root_ = std::make_shared<Clip>(*this, *rootClass, nullptr, nullptr);
+    if (!rootClass->typefaces.empty()) lesson_.typefaces->requestFor(rootClass->typefaces);
+    if (const BehaviourKind* kind = lessonBehaviours().find(rootClass->behaviour)) {
+        root_->behaviour_ = kind->make(rootClass->params, nlohmann::json::object());
+        root_->behaviour_->attach(*root_);
+    }
+    root_->playing_ = true;
+    root_->enterFrame(1);
+}
+
+Stage::~Stage() {
+    if (root_) root_->discard();
+}
+
+void Stage::collectClips(Clip& clip, std::vector<std::shared_ptr<Clip>>& out) const {
+    out.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
+    for (const auto& child : clip.children())
+        if (Clip* c = child->asClip()) collectClips(*c, out);
+}
+
+void Stage::tick() {
+    ++ticks_;
+    // Work on snapshots: frame actions may create and discard children while
+    // the tick runs; a discarded clip is skipped, a new one waits for the next tick.
+    std::vector<std::shared_ptr<Clip>> clips;
+    collectClips(*root_, clips);
+    for (const auto& c : clips)
+        if (c->alive() && c->playing()) c->advance();
+
+    clips.clear();
+    collectClips(*root_, clips);
+    for (const auto& c : clips) {
+        std::vector<TickHandler> handlers = c->tickHandlers();
+        for (const TickHandler& h : handlers) {
+            if (!c->alive()) break;
+            if (!h.scene.empty() && root_->sceneName() != h.scene) continue;
+            h.run();
+        }
+    }
+    // A sound that ends changes what the state reports, not what is drawn.
+}
+
+// ------------------------------------------------------------------ pointer
+
+namespace {
+
+Button* hitIn(const Clip& clip, double x, double y) {
+    std::vector<std::shared_ptr<DisplayObject>> kids = clip.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        DisplayObject& o = **it;
+        if (Clip* c = o.asClip()) {
+            if (Button* b = hitIn(*c, x, y)) return b;
+            continue;
+        }
+        Button* b = o.asButton();
+        cairo_matrix_t m = b->stageMatrix();
+        if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) continue;  // scaled to nothing
+        double lx = x, ly = y;
+        cairo_matrix_transform_point(&m, &lx, &ly);
+        const auto& h = b->hitArea();
+        if (lx >= h[0] && lx < h[0] + h[2] && ly >= h[1] && ly < h[1] + h[3]) return b;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Button* Stage::buttonAt(double x, double y) const { return hitIn(*root_, x, y); }
+
+void Stage::updateHover(double x, double y) {
+    Button* now = buttonAt(x, y);
+    auto pressed = pressed_.lock();
+    auto before = hovered_.lock();
+    if (before && before.get() != now && before->alive()) before->asButton()->setFace(Face::Up);
+    hovered_.reset();
+    if (now && now->enabled()) {
+        hovered_ = now->shared_from_this();
+        now->setFace(pressed.get() == now ? Face::Down : Face::Over);
+    }
+}
+
+void Stage::pointerMove(double x, double y) { updateHover(x, y); }
+
+void Stage::pointerDown(double x, double y) {
+    updateHover(x, y);
+    Button* b = buttonAt(x, y);
+    if (!b || !b->enabled()) return;  // a disabled button swallows the press
+    pressed_ = b->shared_from_this();
+    b->setFace(Face::Down);
+    b->fire(PointerEvent::Press);
+}
+
+void Stage::pointerUp(double x, double y) {
+    std::shared_ptr<DisplayObject> pressed = pressed_.lock();
+    pressed_.reset();
+    Button* b = buttonAt(x, y);
+    if (pressed && pressed->alive()) {
+        Button* p = pressed->asButton();
+        p->setFace(p == b ? Face::Over : Face::Up);
+        // A click is a press and a release over the same button.
+        if (p == b && p->enabled()) p->fire(PointerEvent::Click);
+    }
+    updateHover(x, y);
+}
+
+// ------------------------------------------------------------------- scenes
+
+void Stage::gotoScene(const std::string& scene) {
+    const SceneDesc* s = root_->cls().scene(scene);
+    if (!s) return;
+    root_->gotoAndPlay(s->first);
+}
+
+// ------------------------------------------------------------------- lookup
+
+DisplayObject* Stage::find(const std::string& path) const {
+    DisplayObject* cur = root_.get();
+    std::stringstream in(path);
+    std::string seg;
+    bool any = false;
+    while (std::getline(in, seg, '/')) {
+        any = true;
+        Clip* c = cur ? cur->asClip() : nullptr;
+        if (!c || seg.empty()) return nullptr;
+        DisplayObject* next = c->child(seg);
+        if (!next)
+            for (const auto& kid : c->children())
+                if (kid->cls().name == seg) {
+                    next = kid.get();
+                    break;
+                }
+        cur = next;
+    }
+    return any ? cur : nullptr;
+}
+
+// -------------------------------------------------------------------- state
+
+namespace {
+
+void describeTree(const Clip& clip, nlohmann::json& controls, nlohmann::json& clips, nlohmann::json& blocks,
+                  nlohmann::json& artTexts) {
+    for (const Element& e : clip.cls().timeline) {
+        if (!e.shownOn(clip.frame())) continue;
+        if (e.kind == ElementKind::Block) blocks.push_back(e.name);
+        if (e.kind == ElementKind::ArtText && !e.name.empty()) artTexts.push_back(e.name);
+        if (e.kind != ElementKind::Child) continue;
+        std::shared_ptr<DisplayObject> o = clip.childFor(e);
+        if (!o) continue;
+        if (Button* b = o->asButton()) {
+            controls[b->path()] = {{"class", b->cls().name},
+                                   {"opacity", b->opacity()},
+                                   {"enabled", b->enabled()},
+                                   {"face", faceName(b->face())},
+                                   {"press", b->handlerCount(PointerEvent::Press)},
+                                   {"click", b->handlerCount(PointerEvent::Click)}};
+            for (const Element& fe : b->cls().faces[int(b->face())])
+                if (fe.kind == ElementKind::Block) blocks.push_back(fe.name);
+        } else if (Clip* c = o->asClip()) {
+            nlohmann::json entry = {{"class", c->cls().name}, {"frame", c->frame()}, {"playing", c->playing()}};
+            if (c->behaviour()) c->behaviour()->describe(entry);
+            clips[c->path()] = entry;
+            describeTree(*c, controls, clips, blocks, artTexts);
+        }
+    }
+}
+
+}  // namespace
+
+nlohmann::json Stage::state() const {
+    nlohmann::json controls = nlohmann::json::object(), clips = nlohmann::json::object();
+    nlohmann::json blocks = nlohmann::json::array(), artTexts = nlohmann::json::array();
+    describeTree(*root_, controls, clips, blocks, artTexts);
+    nlohmann::json sounds = nlohmann::json::array();
+    for (const std::string& s : sounds_.playing(ticks_)) sounds.push_back(s);
+    nlohmann::json out = {{"scene", root_->sceneName()},
+                          {"frame", root_->sceneFrame()},
+                          {"playing", root_->playing()},
+                          {"quit", quit_},
+                          {"tick", ticks_},
+                          {"controls", controls},
+                          {"clips", clips},
+                          {"blocks", blocks},
+                          {"art_texts", artTexts},
+                          {"sounds", sounds},
+                          {"tick_handlers", root_->tickHandlerCount()}};
+    if (root_->behaviour()) root_->behaviour()->describe(out);
+    return out;
+}
+
+}  // namespace lesson

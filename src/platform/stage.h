@@ -1,0 +1,80 @@
+// The stage: the lesson root and everything under it, the display tick, pointer
+// dispatch, sounds and the quit request. The window loop and the headless
+// driver both run the lesson through this one interface.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/display.h"
+#include "platform/model.h"
+#include "platform/sound.h"
+
+namespace lesson {
+
+namespace text { class LayoutCache; }
+
+constexpr double kStageWidth = 1024;
+constexpr double kStageHeight = 768;
+constexpr int kTicksPerSecond = 24;
+
+class Stage {
+public:
+    // `lesson` must outlive the stage. Creates the root and shows its frame 1, playing.
+    Stage(const Lesson& lesson, const AssetStore& assets, SoundOutput output);
+    ~Stage();
+
+    const Lesson& lesson() const { return lesson_; }
+    const AssetStore& assets() const { return assets_; }
+    Clip& root() const { return *root_; }
+    text::LayoutCache& layouts() const { return *layouts_; }
+    SoundPlayer& sounds() { return sounds_; }
+
+    // One display tick: every playing clip advances (running the actions of the
+    // frames it arrives on), then every per-tick handler runs.
+    void tick();
+    long ticks() const { return ticks_; }
+
+    // Pointer input in stage coordinates.
+    void pointerMove(double x, double y);
+    void pointerDown(double x, double y);
+    void pointerUp(double x, double y);
+    // The topmost button under the point (a disabled one too: it swallows the input).
+    Button* buttonAt(double x, double y) const;
+
+    // Operations of the lesson root used by the screens.
+    void gotoScene(const std::string& scene);
+    void quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Redraw tracking: any visible change marks the stage dirty.
+    void invalidate() { dirty_ = true; }
+    bool dirty() const { return dirty_; }
+    void clearDirty() { dirty_ = false; }
+
+    // The object at a '/'-separated path of child names; a segment may also be
+    // a class name, meaning the shown child of that class. Null when nothing matches.
+    DisplayObject* find(const std::string& path) const;
+
+    // The driver's view of the stage: scene, frame, controls, clips, blocks...
+    nlohmann::json state() const;
+
+private:
+    void collectClips(Clip& clip, std::vector<std::shared_ptr<Clip>>& out) const;
+    void updateHover(double x, double y);
+
+    const Lesson& lesson_;
+    const AssetStore& assets_;
+    std::unique_ptr<text::LayoutCache> layouts_;
+    SoundPlayer sounds_;
+    std::shared_ptr<Clip> root_;
+    std::weak_ptr<DisplayObject> pressed_, hovered_;
+    long ticks_ = 0;
+    bool quit_ = false;
+    bool dirty_ = true;
+};
+
+}  // namespace lesson

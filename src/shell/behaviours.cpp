@@ -1,0 +1,22 @@
+// The registry of every behaviour the lesson content may name.
+#include "exercises/answer_widget.h"
+#include "platform/behaviour.h"
+#include "shell/lesson_root.h"
+#include "summary/summary_screen.h"
+
+namespace lesson {
+
+const BehaviourRegistry& lessonBehaviours() {
+    static const BehaviourRegistry registry = [] {
+        BehaviourRegistry r;
+        r.add("LessonRoot", LessonRoot::kind());
+        r.add("PlayOnce", PlayOnce::kind());
+        r.add("AnswerWidget", AnswerWidget::kind());
+        r.add("QuestionPage", QuestionPage::kind());
+        r.add("SummaryScreen", SummaryScreen::kind());
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace lesson

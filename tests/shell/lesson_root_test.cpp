@@ -1,0 +1,132 @@
+// The lesson root, its scenes and the main menu, driven as a learner would.
+#include <gtest/gtest.h>
+
+#include "support/lesson_session.h"
+
+namespace lesson::testing {
+namespace {
+
+TEST(LessonRoot, StartsOnMainFrameOnePlayingAndHoldsFrame42After41Ticks) {
+    Session s;
+    EXPECT_EQ(s.scene(), "main");
+    EXPECT_EQ(s.frame(), 1);
+    EXPECT_TRUE(s.state()["playing"]);
+    s.run("tick 40");
+    EXPECT_EQ(s.frame(), 41);
+    EXPECT_TRUE(s.state()["playing"]);
+    s.run("tick 1");
+    EXPECT_EQ(s.frame(), 42);
+    EXPECT_FALSE(s.state()["playing"]);
+    s.run("tick 200");
+    EXPECT_EQ(s.scene(), "main");
+    EXPECT_EQ(s.frame(), 42);
+}
+
+// A switch from any frame of the title animation acts at once, on the click.
+TEST(LessonRoot, MenuButtonsSwitchAtOnceOnAnyTitleFrame) {
+    struct Case { int ticks; std::string button, scene; };
+    for (const Case& c : {Case{0, "s", "summary"}, Case{10, "s", "summary"}, Case{41, "s", "summary"},
+                          Case{0, "sce2", "q1"}, Case{20, "sce2", "q1"}, Case{60, "sce2", "q1"}}) {
+        Session s;
+        s.run({"tick " + std::to_string(c.ticks), "click " + c.button});
+        EXPECT_EQ(s.scene(), c.scene) << c.button << " after " << c.ticks << " ticks";
+        EXPECT_EQ(s.frame(), 1);
+        EXPECT_FALSE(s.state()["playing"]) << "the scene's first-frame action holds the root";
+    }
+}
+
+TEST(LessonRoot, ReturningToMainReplaysTheTitleAndTheButtonsRespondAgain) {
+    for (std::string back : {"MainB", "summary/MainB"}) {
+        Session s;
+        s.run({"tick 50", back == "MainB" ? "click sce2" : "click s", "tick 3", "click " + back});
+        EXPECT_EQ(s.scene(), "main") << back;
+        EXPECT_EQ(s.frame(), 1);
+        EXPECT_TRUE(s.state()["playing"]);
+        EXPECT_EQ(s.clip("subject")["frame"], 1) << "the subject title starts again at its frame 1";
+        s.run("tick 41");
+        EXPECT_EQ(s.frame(), 42);
+        EXPECT_EQ(s.control("s")["click"], 1) << "each main-menu handler attached once";
+        s.run("click sce2");
+        EXPECT_EQ(s.scene(), "q1");
+    }
+}
+
+TEST(LessonRoot, ClickNeedsPressAndReleaseOverTheSameButton) {
+    Session s;
+    s.run("tick 42");
+    nlohmann::json st = s.state();
+    // Pressed on the button, released outside: nothing.
+    s.run({"press s", "up 5 5"});
+    EXPECT_EQ(s.scene(), "main");
+    // Pressed outside, released over the button: nothing either.
+    s.run({"down 5 5", "release sce2"});
+    EXPECT_EQ(s.scene(), "main");
+    // Pressed on one button, released on the other: nothing.
+    s.run({"press s", "release sce2"});
+    EXPECT_EQ(s.scene(), "main");
+    s.run({"press sce2", "release sce2"});
+    EXPECT_EQ(s.scene(), "q1");
+}
+
+TEST(LessonRoot, ExitQuitsOnThePressOnEveryScreen) {
+    for (std::string setup : {"tick 5", "click sce2", "click s"}) {
+        Session s;
+        s.run(setup);
+        std::string exit = setup == "click s" ? "summary/ExitB" : "ExitB";
+        s.run("press " + exit);
+        EXPECT_TRUE(s.state()["quit"]) << "quit at the press, before any release (" << setup << ")";
+    }
+}
+
+TEST(LessonRoot, AttachingTwiceKeepsOneHandlerPerEvent) {
+    Session s;
+    // Enter the exercises three times and page back to page 1 each time.
+    for (int i = 0; i < 3; ++i) s.run({"click sce2", "tick 2", "press N", "tick 1", "press P", "tick 1", "click MainB"});
+    s.run({"click sce2", "tick 1"});
+    for (const char* name : {"N", "P", "ExitB"}) EXPECT_EQ(s.control(name)["press"], 1) << name;
+    EXPECT_EQ(s.control("MainB")["click"], 1);
+    EXPECT_EQ(s.state()["tick_handlers"], 1) << "one per-tick check, however often q1 was entered";
+}
+
+TEST(LessonRoot, ChildrenLiveExactlyWhileTheirFramesAreShown) {
+    Session s;
+    EXPECT_FALSE(s.control("s").is_null());
+    EXPECT_FALSE(s.clip("subject").is_null());
+    s.run("click sce2");
+    // The main menu's controls and clips are gone with their frames; q1's exist.
+    EXPECT_TRUE(s.control("s").is_null());
+    EXPECT_TRUE(s.clip("subject").is_null());
+    for (const char* name : {"N", "P", "MainB", "ExitB"}) EXPECT_FALSE(s.control(name).is_null()) << name;
+    EXPECT_FALSE(s.clip("Options").is_null());
+    // A name whose control is not on the current frame names nothing.
+    std::string error;
+    EXPECT_FALSE(s.driver().run("click s", error));
+}
+
+// The exercises' per-tick check stays attached to the root but acts only in q1:
+// on frames 1 and 28 of main, after a visit, nothing is dimmed.
+TEST(LessonRoot, ExercisesTickCheckIsSilentOutsideItsScene) {
+    Session s;
+    s.run({"click sce2", "tick 3", "click MainB"});
+    for (int frame : {1, 28, 42}) {
+        while (s.frame() < frame) s.run("tick 1");
+        for (auto& [path, c] : s.state()["controls"].items()) EXPECT_EQ(c["opacity"], 1) << path << " on frame " << frame;
+    }
+    EXPECT_EQ(s.state()["tick_handlers"], 1);
+    s.run("click s");
+    s.run("tick 30");
+    for (auto& [path, c] : s.state()["controls"].items()) EXPECT_EQ(c["opacity"], 1) << path << " in the summary";
+}
+
+TEST(LessonRoot, SubjectTitleCyclesItsFramesWhileTheMenuHolds) {
+    Session s;
+    s.run("tick 42");
+    EXPECT_FALSE(s.state()["playing"]);
+    int before = s.clip("subject")["frame"];
+    s.run("tick 75");
+    EXPECT_EQ(s.clip("subject")["frame"], before) << "75 ticks are one whole cycle";
+    EXPECT_TRUE(s.clip("subject")["playing"]);
+}
+
+}  // namespace
+}  // namespace lesson::testing
