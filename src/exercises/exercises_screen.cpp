@@ -5,8 +5,18 @@
 
 namespace lesson {
 
-ExercisesScreen::ExercisesScreen(Clip& root)
-    : root_(root), pager_(root, PagerConfig{.scene = "q1", .pageCount = kPages, .pageChange = [this] { restartWidget(); }}) {}
+namespace {
+PagerConfig exercisesPaging(std::function<void()> pageChange) {
+    PagerConfig config;  // controls P and N, handlers PF, NF and myEnterFrame
+    config.scene = "q1";
+    config.pageCount = ExercisesScreen::kPages;
+    config.form = PerTickForm::TwoEnded;
+    config.pageChange = std::move(pageChange);
+    return config;
+}
+}  // namespace
+
+ExercisesScreen::ExercisesScreen(Clip& root) : root_(root), pager_(root, exercisesPaging([this] { restartWidget(); })) {}
 
 void ExercisesScreen::firstFrame() {
     pager_.firstFrame();

@@ -135,6 +135,7 @@ std::unique_ptr<Lesson> Loader::run() {
             continue;
         }
         if (doc->contains("timeline") && !doc->contains("classes")) continue;  // spliced by "include"
+        if (doc->contains("pages") && !doc->contains("classes")) continue;     // the exercises' authoring key
         if (!doc->contains("classes") || !(*doc)["classes"].is_array()) {
             report_.add(path, "/classes", "missing: a class file holds an array \"classes\"");
             continue;
@@ -455,7 +456,12 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
     } else {
         e.kind = j.contains("block") ? ElementKind::Block : ElementKind::ArtText;
         const char* key = e.kind == ElementKind::Block ? "block" : "artText";
-        if (!loadBlock(c, e, j[key], file, ptr + "/" + key)) return std::nullopt;
+        json desc = j[key];
+        // Artwork texts are not instances: their name is optional.
+        bool unnamed = e.kind == ElementKind::ArtText && desc.is_object() && !desc.contains("name");
+        if (unnamed) desc["name"] = "art";
+        if (!loadBlock(c, e, desc, file, ptr + "/" + key)) return std::nullopt;
+        if (unnamed) e.name.clear();
         if (e.kind == ElementKind::ArtText && j.contains("name")) e.name = j["name"];
     }
     if (!loadKeys(e, j, file, ptr)) return std::nullopt;

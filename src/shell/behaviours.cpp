@@ -2,6 +2,7 @@
 #include "exercises/answer_widget.h"
 #include "platform/behaviour.h"
 #include "shell/lesson_root.h"
+#include "summary/picture_viewer.h"
 #include "summary/summary_screen.h"
 
 namespace lesson {
@@ -14,6 +15,7 @@ const BehaviourRegistry& lessonBehaviours() {
         r.add("AnswerWidget", AnswerWidget::kind());
         r.add("QuestionPage", QuestionPage::kind());
         r.add("SummaryScreen", SummaryScreen::kind());
+        r.add("PictureViewer", PictureViewer::kind());
         return r;
     }();
     return registry;

@@ -79,7 +79,7 @@ TEST(ContentCheck, BadDescriptionsAreRejectedNamingFileRecordAndField) {
         {R"({"classes": [{"class": "Bad_1", "type": "spinner", "frames": 1}]})",
          "bad/f.json#/classes/0/type: unknown type \"spinner\""},
         {R"({"classes": [{"class": "ExitB_5", "type": "clip", "frames": 1}]})",
-         "bad/f.json#/classes/0/class: duplicate class \"ExitB_5\""},
+         "/classes/2/class: duplicate class \"ExitB_5\" (also in bad/f.json)"},
         {R"({"classes": [{"class": "Loop_1", "type": "clip", "frames": 1, "timeline": [{"child": "me", "class": "Loop_1"}]}]})",
          "class Loop_1 contains itself"},
         {R"({"classes": [{"class": "Bad_1", "type": "clip", "frames": 1, "timeline": [

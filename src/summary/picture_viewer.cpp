@@ -1,0 +1,36 @@
+#include "summary/picture_viewer.h"
+
+#include "platform/display.h"
+
+namespace lesson {
+
+void PictureViewer::attach(Clip& clip) {
+    PagerConfig config;
+    config.previous = "P_Pic";
+    config.next = "N_Pic";
+    config.previousHandler = "PF_Pic";
+    config.nextHandler = "NF_Pic";
+    config.tickHandler = "myEnterFrame_Pic";
+    config.pageCount = pages_;
+    config.form = form_;
+    pager_ = std::make_unique<Pager>(clip, std::move(config));
+    clip.setFrameAction(1, [this] { pager_->firstFrame(); });
+}
+
+BehaviourKind PictureViewer::kind() {
+    BehaviourKind k;
+    k.make = [](const nlohmann::json& params, const nlohmann::json&) -> std::unique_ptr<Behaviour> {
+        PerTickForm form = params.value("form", "twoEnded") == "singlePage" ? PerTickForm::SinglePage : PerTickForm::TwoEnded;
+        return std::make_unique<PictureViewer>(params.value("pages", 1), form);
+    };
+    k.checkParams = [](const nlohmann::json& params) -> std::string {
+        const nlohmann::json& pages = params.value("pages", nlohmann::json());
+        if (!pages.is_number_integer() || pages.get<int>() < 1) return "pages must be a whole number of at least 1";
+        std::string form = params.value("form", "twoEnded");
+        if (form != "twoEnded" && form != "singlePage") return "form must be \"twoEnded\" or \"singlePage\"";
+        return "";
+    };
+    return k;
+}
+
+}  // namespace lesson

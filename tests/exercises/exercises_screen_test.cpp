@@ -1,0 +1,70 @@
+// The exercises screen as a learner meets it.
+#include <gtest/gtest.h>
+
+#include "support/lesson_session.h"
+
+namespace lesson::testing {
+namespace {
+
+TEST(ExercisesScreen, ReenteringStartsAtPageOneWithFreshControls) {
+    Session s;
+    s.run("click sce2");
+    for (int i = 0; i < 27; ++i) s.run({"press N", "tick 1"});
+    ASSERT_EQ(s.frame(), 28);
+    EXPECT_EQ(s.control("N")["opacity"], 0.5);
+    s.run({"click Options/MQ_True", "click MainB", "tick 3", "click sce2", "tick 1"});
+    EXPECT_EQ(s.scene(), "q1");
+    EXPECT_EQ(s.frame(), 1);
+    EXPECT_EQ(s.control("N")["opacity"], 1.0);
+    EXPECT_EQ(s.control("P")["opacity"], 0.5);
+    EXPECT_EQ(s.clip("Options")["frame"], 2) << "a fresh widget, one tick into its entry";
+}
+
+TEST(ExercisesScreen, PreviousOnPageOneDoesNotRestartTheWidget) {
+    Session s;
+    s.run({"click sce2", "tick 6", "click Options/MQ_B", "tick 2"});
+    int frame = s.clip("Options")["frame"];
+    s.run("press P");
+    EXPECT_EQ(s.frame(), 1);
+    EXPECT_EQ(s.clip("Options")["frame"], frame);
+    s.run("press N");
+    EXPECT_EQ(s.frame(), 2);
+    EXPECT_EQ(s.clip("Options")["frame"], 1);
+}
+
+TEST(ExercisesScreen, MainButtonActsOnTheClickOnly) {
+    Session s;
+    s.run({"click sce2", "tick 2", "press MainB", "up 600 400"});
+    EXPECT_EQ(s.scene(), "q1");
+    s.run("click MainB");
+    EXPECT_EQ(s.scene(), "main");
+}
+
+TEST(ExercisesScreen, NextAndExitActOnThePress) {
+    Session s;
+    s.run({"click sce2", "tick 2", "press N"});
+    EXPECT_EQ(s.frame(), 2) << "paged at the press, before any release";
+    s.run("up 600 400");
+    EXPECT_EQ(s.frame(), 2);
+    s.run("press ExitB");
+    EXPECT_TRUE(s.state()["quit"]);
+}
+
+TEST(ExercisesScreen, StateNamesTheRowsOfEveryPage) {
+    Session s;
+    s.run("click sce2");
+    for (int page = 1; page <= 28; ++page) {
+        nlohmann::json ex = s.state()["exercises"];
+        EXPECT_EQ(ex["page"], page);
+        std::vector<int> rows = {ex["rows"]["MQ_True"], ex["rows"]["MQ_A"], ex["rows"]["MQ_B"]};
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, (std::vector<int>{1, 3, 5})) << "page " << page;
+        s.run({"tick 1", "press N"});
+    }
+    EXPECT_TRUE(s.state()["exercises"].is_object());
+    s.run("click MainB");
+    EXPECT_FALSE(s.state().contains("exercises"));
+}
+
+}  // namespace
+}  // namespace lesson::testing
