@@ -1,0 +1,90 @@
+#include "text/breaking.h"
+
+#include <linebreak.h>
+
+#include "text/tabs.h"
+
+namespace lesson::text {
+
+namespace {
+
+constexpr double kFitTolerance = 1e-6;
+
+// Measures a candidate line from its start, character by character (tabs take
+// their width from where they start, as on a line that is not yet aligned).
+class Measure {
+public:
+    Measure(const ShapedParagraph& s, std::size_t start, double origin) : s_(s), i_(start), origin_(origin) {}
+    void advanceTo(std::size_t end) {
+        for (; i_ < end; ++i_) {
+            double w = s_.text[i_] == U'\t' ? tabWidth(s_.paragraph->tabStops, origin_ + pen_, 0) : s_.advance[i_];
+            pen_ += w;
+            if (!isHangingSpace(s_.text[i_])) content_ = pen_;
+        }
+    }
+    double content() const { return content_; }  // width without trailing spaces
+
+private:
+    const ShapedParagraph& s_;
+    std::size_t i_;
+    double origin_, pen_ = 0, content_ = 0;
+};
+
+std::size_t trimHanging(const ShapedParagraph& s, std::size_t start, std::size_t end) {
+    while (end > start && isHangingSpace(s.text[end - 1])) --end;
+    return end;
+}
+
+// The longest run of whole clusters from `start` that fits `space`; at least one cluster.
+std::size_t fitClusters(const ShapedParagraph& s, std::size_t start, std::size_t limit, LineSpace space) {
+    std::size_t best = start + 1;
+    while (best < limit && !s.clusterStart[best]) ++best;
+    Measure m(s, start, space.origin);
+    for (std::size_t k = best; k <= limit; ++k) {
+        if (k < limit && !s.clusterStart[k]) continue;
+        m.advanceTo(k);
+        if (m.content() > space.width + kFitTolerance) break;
+        best = k;
+    }
+    return best;
+}
+
+}  // namespace
+
+bool isHangingSpace(char32_t c) {
+    return c == U' ' || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) || (c >= 0x2008 && c <= 0x200A) || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, LineSpace first, LineSpace other) {
+    const std::size_t n = s.text.size();
+    if (mode == LineBreak::Explicit || n == 0) return {LineRange{0, n, n}};
+    std::vector<char> brks(n);
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(s.text.data()), n, "en", brks.data());
+
+    std::vector<LineRange> lines;
+    for (std::size_t start = 0; start < n;) {
+        LineSpace space = lines.empty() ? first : other;
+        Measure m(s, start, space.origin);
+        std::size_t fit = start;  // end of the longest line that fits, or `start`
+        std::size_t end = start;
+        for (std::size_t i = start; i < n; ++i) {
+            // LB31: a break is possible after i when libunibreak allows one there; the last character ends the paragraph.
+            if (i + 1 < n && brks[i] != LINEBREAK_ALLOWBREAK && brks[i] != LINEBREAK_MUSTBREAK) continue;
+            m.advanceTo(i + 1);
+            end = i + 1;
+            if (m.content() > space.width + kFitTolerance) break;
+            fit = i + 1;
+            if (brks[i] == LINEBREAK_MUSTBREAK && i + 1 < n) break;
+        }
+        if (fit == start) fit = fitClusters(s, start, trimHanging(s, start, end), space);
+        // Spaces right after the break point stay on this line and hang.
+        std::size_t stop = fit;
+        while (stop < n && isHangingSpace(s.text[stop])) ++stop;
+        lines.push_back(LineRange{start, stop, stop == n ? n : trimHanging(s, start, stop)});
+        start = stop;
+    }
+    return lines;
+}
+
+}  // namespace lesson::text

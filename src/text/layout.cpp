@@ -1,0 +1,135 @@
+#include "text/layout.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "text/lines.h"
+#include "text/shaping.h"
+
+namespace lesson::text {
+
+namespace {
+
+constexpr double kInset = 2;
+
+// A line between breaking and placement.
+struct PendingLine {
+    int paragraph;
+    LineRange range;
+    LineMetrics metrics;
+    Line line;
+    bool first, last;  // first / last line of its paragraph
+};
+
+Align effectiveAlign(const Paragraph& p, bool lastLine) {
+    return p.align == Align::Justify && lastLine ? p.lastLineAlign : p.align;
+}
+
+double lineOrigin(const Paragraph& p, bool first) { return p.startIndent + (first ? p.firstLineIndent : 0); }
+
+// Breaks and builds every paragraph's lines; `areaWidth` is null for point blocks (no wrapping).
+std::vector<PendingLine> buildLines(const BlockDesc& b, const std::vector<ShapedParagraph>& shaped,
+                                    std::optional<double> areaWidth) {
+    std::vector<PendingLine> out;
+    const double unlimited = std::numeric_limits<double>::infinity();
+    for (std::size_t p = 0; p < shaped.size(); ++p) {
+        const Paragraph& para = b.paragraphs[p];
+        auto space = [&](bool first) {
+            double o = lineOrigin(para, first);
+            return LineSpace{o, areaWidth ? *areaWidth - o - para.endIndent : unlimited};
+        };
+        std::vector<LineRange> ranges = breakLines(shaped[p], b.lineBreak, space(true), space(false));
+        for (std::size_t k = 0; k < ranges.size(); ++k) {
+            bool first = k == 0, last = k + 1 == ranges.size();
+            std::optional<double> stretch;
+            if (areaWidth && effectiveAlign(para, last) == Align::Justify) stretch = space(first).width;
+            Line line = buildLine(shaped[p], ranges[k], static_cast<int>(p), lineOrigin(para, first), stretch);
+            out.push_back(PendingLine{static_cast<int>(p), ranges[k], lineMetrics(shaped[p], ranges[k]),
+                                      std::move(line), first, last});
+        }
+    }
+    return out;
+}
+
+// A point block is as wide as its widest line with its indents, plus the inset on both sides.
+double pointBoxWidth(const BlockDesc& b, const std::vector<PendingLine>& lines) {
+    double widest = 0;
+    for (const PendingLine& l : lines) {
+        const Paragraph& p = b.paragraphs[l.paragraph];
+        widest = std::max(widest, l.line.right + lineOrigin(p, l.first) + p.endIndent);
+    }
+    return widest + 2 * kInset;
+}
+
+// Baselines from the top of the text area: the first one ascent down (line
+// height does not move it), each further one its line's height lower, with the
+// paragraph spacing between paragraphs (never above the block's first).
+std::vector<double> baselines(const BlockDesc& b, const std::vector<PendingLine>& lines) {
+    std::vector<double> y;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k == 0) {
+            y.push_back(lines[k].metrics.ascent);
+            continue;
+        }
+        double gap = lines[k].metrics.lineHeight;
+        if (lines[k].first)
+            gap += b.paragraphs[lines[k - 1].paragraph].spaceAfter + b.paragraphs[lines[k].paragraph].spaceBefore;
+        y.push_back(y.back() + gap);
+    }
+    return y;
+}
+
+void placeHorizontally(const BlockDesc& b, double boxWidth, PendingLine& l) {
+    const Paragraph& p = b.paragraphs[l.paragraph];
+    double left = kInset + lineOrigin(p, l.first);
+    double room = boxWidth - kInset - p.endIndent - left;
+    double slack = room - l.line.right;
+    double dx = 0;
+    switch (effectiveAlign(p, l.last)) {
+        case Align::Start:
+        case Align::Justify: dx = 0; break;
+        case Align::End: dx = slack; break;
+        case Align::Center: dx = slack / 2; break;
+    }
+    placeLine(l.line, left + dx, 0);
+}
+
+}  // namespace
+
+Layout layoutBlock(const BlockDesc& b, const Typefaces& faces) {
+    std::vector<ShapedParagraph> shaped;
+    shaped.reserve(b.paragraphs.size());
+    for (const Paragraph& p : b.paragraphs) shaped.push_back(shapeParagraph(p, faces));
+
+    const bool point = b.kind == Kind::Point;
+    std::vector<PendingLine> lines =
+        buildLines(b, shaped, point ? std::nullopt : std::optional<double>(b.width - 2 * kInset));
+    std::vector<double> y = baselines(b, lines);
+
+    Layout out;
+    out.storedWidth = b.width;
+    out.storedHeight = b.height;
+    out.width = point ? pointBoxWidth(b, lines) : b.width;
+    out.height = point ? kInset + (y.empty() ? 0 : y.back()) + kInset : b.height;
+
+    double top = kInset;
+    if (!point && b.valign == VAlign::Middle && !lines.empty()) {
+        // Centre the lines from the top of the first (its ascent) to the bottom of the last (its descent).
+        double extent = y.back() + lines.back().metrics.descent;
+        top += (b.height - 2 * kInset - extent) / 2;
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        placeHorizontally(b, out.width, lines[k]);
+        placeLine(lines[k].line, 0, top + y[k]);
+        out.lines.push_back(std::move(lines[k].line));
+    }
+    return out;
+}
+
+std::shared_ptr<const Layout> LayoutCache::get(const BlockDesc& block) {
+    auto [it, inserted] = cache_.try_emplace(&block);
+    if (inserted) it->second = std::make_shared<const Layout>(layoutBlock(block, faces_));
+    return it->second;
+}
+
+}  // namespace lesson::text

@@ -1,0 +1,75 @@
+// Text layout: a block description laid out with the embedded typefaces into
+// plain results (lines, runs, placed glyphs), cached per block, and its JSON form.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "text/block.h"
+#include "text/typefaces.h"
+
+namespace lesson::text {
+
+// A glyph in block coordinates (origin at the box's top-left corner), y on its baseline.
+struct PlacedGlyph {
+    std::uint32_t glyph;
+    double x, y;
+};
+
+// A stretch of a line in one typeface, size and colour, left to right. `size`
+// is the drawn size (a subscript's is smaller than its run's). A tab is a run
+// of its own with no glyphs.
+struct LineRun {
+    std::string typeface;
+    double size;
+    std::uint32_t color;
+    double x, width;
+    bool subscript;
+    std::vector<PlacedGlyph> glyphs;
+};
+
+// One line: its baseline, the left and right ends of what it shows (white space
+// that hangs past a wrapped line's end is not counted), and its characters in
+// visual order, left to right.
+struct Line {
+    int paragraph;
+    double baseline, left, right;
+    std::u32string visual;
+    std::vector<LineRun> runs;
+};
+
+// A laid-out block. `width`/`height` is the box it is drawn in: the stored box
+// for paragraph blocks, the box its lines take for point blocks; the stored box
+// is kept beside it for comparison.
+struct Layout {
+    double width = 0, height = 0;
+    double storedWidth = 0, storedHeight = 0;
+    std::vector<Line> lines;
+};
+
+// Lays out a block without caching.
+Layout layoutBlock(const BlockDesc& block, const Typefaces& faces);
+
+// Laid-out blocks, kept by the address of their (immutable) description, so a
+// block is laid out once however often it is drawn. Descriptions must outlive the cache.
+class LayoutCache {
+public:
+    explicit LayoutCache(const Typefaces& faces) : faces_(faces) {}
+    std::shared_ptr<const Layout> get(const BlockDesc& block);
+    std::size_t size() const { return cache_.size(); }
+
+private:
+    const Typefaces& faces_;
+    std::unordered_map<const BlockDesc*, std::shared_ptr<const Layout>> cache_;
+};
+
+// {"box": [w, h], "storedBox": [w, h], "lines": [{"paragraph", "baseline", "left", "right",
+//  "text" (UTF-8, visual order), "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript"}]}]}
+nlohmann::json layoutJson(const Layout& layout);
+
+}  // namespace lesson::text

@@ -1,0 +1,161 @@
+#include "text/lines.h"
+
+#include <algorithm>
+
+#include "text/tabs.h"
+
+namespace lesson::text {
+
+namespace {
+
+// A stretch of the line's visual order from one item at one level: logical characters [lo, hi].
+struct Segment {
+    int item;
+    std::size_t lo, hi;
+    double width = 0;
+};
+
+// UAX #9 L1 (trailing white space to the paragraph level) and L2 (reverse
+// runs of higher levels) for this line, as characters in visual order.
+std::vector<std::size_t> visualOrder(const ShapedParagraph& s, const LineRange& r) {
+    std::vector<FriBidiLevel> levels = s.levels;
+    std::vector<FriBidiStrIndex> map(s.text.size());
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<FriBidiStrIndex>(i);
+    // A failure (out of memory) leaves `map` as it was: the line in logical order.
+    if (r.end > r.start &&
+        fribidi_reorder_line(0, s.types.data(), static_cast<FriBidiStrIndex>(r.end - r.start),
+                             static_cast<FriBidiStrIndex>(r.start), FRIBIDI_PAR_LTR, levels.data(), nullptr,
+                             map.data()) == 0)
+        for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<FriBidiStrIndex>(i);
+    std::vector<std::size_t> order;
+    for (std::size_t v = r.start; v < r.end; ++v) order.push_back(static_cast<std::size_t>(map[v]));
+    return order;
+}
+
+std::vector<Segment> segmentsOf(const ShapedParagraph& s, const LineRange& r, const std::vector<std::size_t>& order) {
+    std::vector<FriBidiLevel> levels = s.levels;
+    // Rule L1 again for grouping: trailing white space sits at the paragraph level.
+    for (std::size_t i = r.end; i > r.start && (FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(s.types[i - 1])); --i) levels[i - 1] = 0;
+    std::vector<Segment> segs;
+    for (std::size_t logical : order) {
+        int item = s.itemOf[logical];
+        if (!segs.empty() && segs.back().item == item && levels[segs.back().lo] == levels[logical]) {
+            segs.back().lo = std::min(segs.back().lo, logical);
+            segs.back().hi = std::max(segs.back().hi, logical);
+        } else {
+            segs.push_back(Segment{item, logical, logical});
+        }
+    }
+    for (Segment& g : segs)
+        for (std::size_t i = g.lo; i <= g.hi; ++i) g.width += s.advance[i];
+    return segs;
+}
+
+// Widths of the tabs, walking the line left to right from `origin`.
+void resolveTabs(const ShapedParagraph& s, std::vector<Segment>& segs, double origin) {
+    double pen = origin;
+    for (std::size_t k = 0; k < segs.size(); ++k) {
+        if (s.items[segs[k].item].tab) {
+            double following = 0;
+            for (std::size_t j = k + 1; j < segs.size() && !s.items[segs[j].item].tab; ++j) following += segs[j].width;
+            segs[k].width = tabWidth(s.paragraph->tabStops, pen, following);
+        }
+        pen += segs[k].width;
+    }
+}
+
+// Interword justification: the spaces after the line's first word and before
+// its hanging end share the missing width equally.
+std::vector<bool> justifiableSpaces(const ShapedParagraph& s, const LineRange& r) {
+    std::vector<bool> flag(s.text.size(), false);
+    std::size_t i = r.start;
+    while (i < r.contentEnd && isHangingSpace(s.text[i])) ++i;
+    for (; i < r.contentEnd; ++i) flag[i] = s.text[i] == U' ';
+    return flag;
+}
+
+LineRun runOf(const ShapedParagraph& s, const Item& item) {
+    const Run& run = s.paragraph->runs[item.run];
+    return LineRun{item.face ? item.face->id() : std::string(), item.size, run.color, 0, 0,
+                   run.shift == BaselineShift::Subscript, {}};
+}
+
+}  // namespace
+
+Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, double origin,
+               std::optional<double> stretchTo) {
+    Line line{paragraph, 0, 0, 0, {}, {}};
+    std::vector<std::size_t> order = visualOrder(s, r);
+    for (std::size_t i : order) line.visual.push_back(s.text[i]);
+    std::vector<Segment> segs = segmentsOf(s, r, order);
+    resolveTabs(s, segs, origin);
+
+    double natural = 0, hanging = 0;
+    for (const Segment& g : segs) natural += g.width;
+    for (std::size_t i = r.contentEnd; i < r.end; ++i) hanging += s.advance[i];
+    natural -= hanging;
+    std::vector<bool> justifiable = justifiableSpaces(s, r);
+    double extra = 0;
+    if (stretchTo && *stretchTo > natural) {
+        auto count = std::count(justifiable.begin(), justifiable.end(), true);
+        if (count > 0) extra = (*stretchTo - natural) / static_cast<double>(count);
+    }
+
+    double pen = 0;
+    for (const Segment& g : segs) {
+        const Item& item = s.items[g.item];
+        LineRun run = runOf(s, item);
+        run.x = pen;
+        if (item.tab) {
+            pen += g.width;
+        } else {
+            std::size_t previous = SIZE_MAX;
+            for (const ShapedGlyph& glyph : item.glyphs) {
+                if (glyph.cluster < g.lo || glyph.cluster > g.hi) continue;
+                run.glyphs.push_back(PlacedGlyph{glyph.glyph, pen + glyph.xOffset, item.lowering - glyph.yOffset});
+                pen += glyph.advance;
+                if (glyph.cluster != previous && justifiable[glyph.cluster]) pen += extra;
+                previous = glyph.cluster;
+            }
+        }
+        run.width = pen - run.x;
+        line.runs.push_back(std::move(run));
+    }
+    line.right = pen - hanging;
+    return line;
+}
+
+LineMetrics lineMetrics(const ShapedParagraph& s, const LineRange& r) {
+    LineMetrics m{0, 0, 0};
+    auto add = [&](int runIndex) {
+        const Run& run = s.paragraph->runs[runIndex];
+        const Typeface* face = s.runFaces[runIndex];
+        if (face) {
+            m.ascent = std::max(m.ascent, face->ascent() * run.size);
+            m.descent = std::max(m.descent, face->descent() * run.size);
+        }
+        m.lineHeight = std::max(m.lineHeight, run.size * run.lineHeight / 100);
+    };
+    if (r.start == r.end) {
+        for (std::size_t k = 0; k < s.paragraph->runs.size(); ++k) add(static_cast<int>(k));
+    } else {
+        for (std::size_t i = r.start; i < r.end; ++i)
+            if (i == r.start || s.runOf[i] != s.runOf[i - 1]) add(s.runOf[i]);
+    }
+    return m;
+}
+
+void placeLine(Line& line, double dx, double baseline) {
+    line.baseline = baseline;
+    line.left += dx;
+    line.right += dx;
+    for (LineRun& run : line.runs) {
+        run.x += dx;
+        for (PlacedGlyph& g : run.glyphs) {
+            g.x += dx;
+            g.y += baseline;
+        }
+    }
+}
+
+}  // namespace lesson::text

@@ -1,0 +1,28 @@
+// Stage three of layout: one line range turned into a visual line — reordered
+// by UAX #9 rule L2 after rule L1, tabs resolved, justified if asked — at x = 0
+// and baseline 0. Internal to the text engine.
+#pragma once
+
+#include <optional>
+
+#include "text/breaking.h"
+#include "text/layout.h"
+
+namespace lesson::text {
+
+// `origin` is where the line starts in the text area (for tab stops); with
+// `stretchTo` set, the spaces between words widen until the line is that wide.
+Line buildLine(const ShapedParagraph& s, const LineRange& range, int paragraph, double origin,
+               std::optional<double> stretchTo);
+
+// The line's largest ascent and line height over the runs it shows (over the
+// paragraph's runs when it is empty).
+struct LineMetrics {
+    double ascent, descent, lineHeight;
+};
+LineMetrics lineMetrics(const ShapedParagraph& s, const LineRange& range);
+
+// Moves a line built at x = 0, baseline 0 to its place in the block.
+void placeLine(Line& line, double dx, double baseline);
+
+}  // namespace lesson::text

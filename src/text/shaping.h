@@ -1,0 +1,51 @@
+// Stage one of layout: a paragraph's text resolved by the bidirectional
+// algorithm, cut into items (one run, one embedding level) and shaped by
+// HarfBuzz with the whole paragraph as context. Internal to the text engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fribidi.h>
+
+#include "text/block.h"
+#include "text/typefaces.h"
+
+namespace lesson::text {
+
+// A glyph as HarfBuzz placed it, in pixels; `yOffset` is upwards.
+struct ShapedGlyph {
+    std::uint32_t glyph;
+    std::size_t cluster;  // index of the first character of its cluster in the paragraph
+    double advance, xOffset, yOffset;
+};
+
+// A maximal stretch of one run at one embedding level. A tab is an item of its
+// own: it has no glyph and takes its width from the tab stops when the line is built.
+struct Item {
+    std::size_t start, end;
+    int run;
+    FriBidiLevel level;
+    const Typeface* face;
+    double size;      // drawn size: the run's size, scaled for a subscript
+    double lowering;  // how far below the baseline a subscript sits, else 0
+    bool tab;
+    std::vector<ShapedGlyph> glyphs;  // left to right for the item's direction
+};
+
+struct ShapedParagraph {
+    const Paragraph* paragraph;
+    std::u32string text;                  // all runs, in logical order
+    std::vector<int> runOf, itemOf;       // per character
+    std::vector<FriBidiCharType> types;   // bidirectional character types
+    std::vector<FriBidiLevel> levels;     // resolved embedding levels (paragraph level 0)
+    std::vector<double> advance;          // per character: the advance of the cluster it starts, else 0
+    std::vector<bool> clusterStart;       // a break inside a word may fall only before these
+    std::vector<const Typeface*> runFaces;
+    std::vector<Item> items;
+};
+
+ShapedParagraph shapeParagraph(const Paragraph& p, const Typefaces& faces);
+
+}  // namespace lesson::text

@@ -1,0 +1,95 @@
+// The five embedded typefaces: loaded from the asset store (never from the
+// system), selected by a run's family and weight, and registered for the whole
+// application as holders ask for them.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/block.h"
+#include "text/content_error.h"
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct hb_font_t hb_font_t;
+typedef struct _cairo_font_face cairo_font_face_t;
+
+namespace lesson {
+class AssetStore;
+}
+
+namespace lesson::text {
+
+// One typeface: its identity, the FreeType face and HarfBuzz font made from the
+// same bytes, and the metrics layout needs (as fractions of the em).
+class Typeface {
+public:
+    Typeface(std::string id, std::string family, Weight weight, FT_Face face);
+    ~Typeface();
+    Typeface(const Typeface&) = delete;
+    Typeface& operator=(const Typeface&) = delete;
+
+    const std::string& id() const { return id_; }
+    const std::string& family() const { return family_; }
+    Weight weight() const { return weight_; }
+
+    FT_Face ftFace() const { return face_; }
+    hb_font_t* hbFont() const { return hb_; }             // scaled to font units (1 unit = 1/unitsPerEm)
+    cairo_font_face_t* cairoFace() const { return cairo_; }
+    double unitsPerEm() const { return upem_; }
+    double ascent() const { return ascent_; }             // hhea ascender / unitsPerEm
+    double descent() const { return descent_; }           // -hhea descender / unitsPerEm (positive below the baseline)
+    double subscriptScale() const { return subScale_; }   // OS/2 ySubscriptYSize / unitsPerEm
+    double subscriptOffset() const { return subOffset_; } // OS/2 ySubscriptYOffset / unitsPerEm (positive = lower)
+
+private:
+    std::string id_, family_;
+    Weight weight_;
+    FT_Face face_;
+    hb_font_t* hb_ = nullptr;
+    cairo_font_face_t* cairo_ = nullptr;
+    double upem_ = 1000, ascent_ = 0, descent_ = 0, subScale_ = 0.65, subOffset_ = 0.14;
+};
+
+// What asking for a holder's typefaces did.
+enum class Registration { Registered, NotReady };
+
+class Typefaces {
+public:
+    // Reads "typefaces.json" and each face's bytes at "typefaces/<id>.ttf" from `store`.
+    // Null with `error` set when the manifest or a face is missing or unreadable.
+    static std::unique_ptr<Typefaces> load(const AssetStore& store, std::string& error);
+    ~Typefaces();
+
+    // The typeface of exactly this family and weight; null when none has them.
+    const Typeface* select(std::string_view family, Weight weight) const;
+    const Typeface* byId(std::string_view id) const;
+    const std::vector<std::unique_ptr<Typeface>>& all() const { return faces_; }
+    // Whether the face has a glyph for `c`. Tab is laid out by the engine itself, so it counts as covered.
+    bool covers(const Typeface& face, char32_t c) const;
+
+    // Registration for the whole application. A holder asks for its list; the
+    // first typeface is the one tested: when it is available every typeface of
+    // the list is registered, otherwise nothing is and the holder asks again
+    // later. Asking again for registered typefaces changes nothing.
+    bool isRegistered(std::string_view id) const;
+    Registration requestFor(const std::vector<std::string>& ids);
+
+private:
+    Typefaces() = default;
+    std::vector<std::unique_ptr<Typeface>> faces_;
+    std::set<std::string, std::less<>> registered_;
+};
+
+// The ids of the typefaces a block's runs select, in order of first use.
+std::vector<std::string> typefacesUsed(const BlockDesc& block, const Typefaces& faces);
+
+// For the content check: the first run whose family and weight select no
+// typeface (pointer /paragraphs/P/runs/R/family), or the first character a
+// run's typeface lacks (pointer /paragraphs/P/runs/R/text). Null when all is covered.
+std::optional<ContentError> checkCoverage(const BlockDesc& block, const Typefaces& faces);
+
+}  // namespace lesson::text
