@@ -15,6 +15,10 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 ROW = 26 * 127.884615 / 100  # one choice line: size 26 at 127.884615 %
 # The answer buttons of the widget class stand on these rows; a page moves them.
 CLASS_ROWS = {"MQ_True": 1, "MQ_A": 3, "MQ_B": 5}
+# The widget's rows start at the block's top inset; the letters of a line sit
+# lower in it (the typeface's ascent leaves room for marks above), so the widget
+# stands this much lower to centre its bands on the written choices.
+ROW_SHIFT = 7
 
 
 def load(path):
@@ -55,7 +59,7 @@ def main():
         offsets = {b: [0, round((rows[b] - CLASS_ROWS[b]) * ROW, 4)] for b in rows}
         timeline.append({"scene": "q1", "frames": [page, page], "child": "Q", "class": cls["class"], "at": [0, 0]})
         timeline.append({"scene": "q1", "frames": [page, page], "child": "Options", "class": k["widget"],
-                         "at": [x, y], "args": {"rows": rows}, "offsets": offsets})
+                         "at": [x, round(y + ROW_SHIFT, 4)], "args": {"rows": rows}, "offsets": offsets})
     out = os.path.join(ROOT, "exercises", "scene-q1.json")
     with open(out, "w", encoding="utf-8") as f:
         f.write('{"timeline": [\n')

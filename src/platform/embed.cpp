@@ -56,6 +56,11 @@ bool writeEmbedding(const AssetStore& store, const std::string& outDir, std::str
         std::string blob = (dir / "blobs" / (std::to_string(i) + ".bin")).string();
         std::string bytes(reinterpret_cast<const char*>(b.data()), b.size());
         if (!writeIfChanged(blob, bytes, error)) return false;
+        // The hash makes this file change whenever a blob does, so the build
+        // re-assembles it (the assembler's .incbin inputs are not tracked).
+        std::uint64_t hash = 1469598103934665603ull;
+        for (std::uint8_t c : b) hash = (hash ^ c) * 1099511628211ull;
+        as << "# " << paths[i] << " " << b.size() << " bytes, fnv1a " << std::hex << hash << std::dec << "\n";
         as << "\t.balign 16\n\t.global lesson_asset_" << i << "\nlesson_asset_" << i << ":\n"
            << "\t.incbin \"" << blob << "\"\n"
            << "\t.global lesson_asset_" << i << "_end\nlesson_asset_" << i << "_end:\n";
