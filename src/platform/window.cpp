@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/render.h"
 #include "platform/stage.h"
@@ -58,9 +61,34 @@ void toStage(SDL_Window* window, const Frame& frame, int wx, int wy, double& x, 
 
 }  // namespace
 
+namespace {
+
+bool isSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// SDL falls back to its off-screen driver when there is no display; the
+// lesson then has nowhere to show itself, so that counts as no display unless
+// the user asked for that driver.
+bool realDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || isSet("SDL_VIDEODRIVER")) return driver != nullptr;
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace
+
 int runWindow(const Lesson& lesson, const AssetStore& assets) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "lesson: cannot open a window: no display available (%s)\n", SDL_GetError());
+    if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") &&
+        !std::filesystem::exists("/dev/dri")) {
+        std::fprintf(stderr, "lesson: cannot open a window: no display available (DISPLAY is not set)\n");
+        return 1;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || !realDisplay()) {
+        std::fprintf(stderr, "lesson: cannot open a window: no display available (%s)\n",
+                     *SDL_GetError() ? SDL_GetError() : "no video device");
+        SDL_Quit();
         return 1;
     }
     SDL_Window* window =

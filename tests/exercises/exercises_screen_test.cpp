@@ -68,3 +68,28 @@ TEST(ExercisesScreen, StateNamesTheRowsOfEveryPage) {
 
 }  // namespace
 }  // namespace lesson::testing
+
+namespace lesson::testing {
+namespace {
+
+// A held page whose widget waits changes nothing on screen, so nothing is
+// redrawn; an answer marks the stage for one redraw per changed frame.
+TEST(ExercisesScreen, NoRedrawWhileAPageIsHeldAndTheWidgetWaits) {
+    Session s;
+    s.run({"click sce2", "tick 10"});
+    s.stage().clearDirty();
+    s.run("tick 24");
+    EXPECT_FALSE(s.stage().dirty());
+    s.run("click Options/MQ_True");
+    EXPECT_TRUE(s.stage().dirty());
+    s.stage().clearDirty();
+    s.run("tick 1");
+    EXPECT_TRUE(s.stage().dirty()) << "the feedback animates";
+    s.run("tick 10");
+    s.stage().clearDirty();
+    s.run("tick 24");
+    EXPECT_FALSE(s.stage().dirty()) << "the feedback holds its last frame";
+}
+
+}  // namespace
+}  // namespace lesson::testing

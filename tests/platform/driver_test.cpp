@@ -1,0 +1,132 @@
+// The `lesson` program's command line and headless driver, as a whole process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace lesson {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program with a shell command line after the binary, feeding `input`.
+Result runLesson(const std::string& args, const std::string& input = "", const std::string& env = "") {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("lesson-driver-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "in") << input;
+    std::string cmd = env + " " + LESSON_BINARY + " " + args + " <" + (dir / "in").string() + " >" +
+                      (dir / "out").string() + " 2>" + (dir / "err").string();
+    Result r;
+    int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    r.out = slurp(dir / "out");
+    r.err = slurp(dir / "err");
+    fs::remove_all(dir);
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+TEST(Driver, HelpVersionAndBadOptions) {
+    struct Case { const char* args; int status; const char* out; const char* err; };
+    const Case cases[] = {
+        {"--help", 0, "usage: lesson", ""},
+        {"--version", 0, "lesson 0.1.0", ""},
+        {"--frobnicate", 2, "", "unknown option \"--frobnicate\""},
+        {"--headless", 2, "", "--headless needs --script"},
+        {"--headless --size 0x10 --script -", 2, "", "--size takes WxH"},
+        {"--headless --script /no/such/script", 2, "", "cannot read script \"/no/such/script\""},
+    };
+    for (const Case& c : cases) {
+        Result r = runLesson(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+TEST(Driver, BadScriptLinesStopWithTheLineNumberAndStatus2) {
+    struct Case { const char* script; const char* err; };
+    const Case cases[] = {
+        {"tick 1\nfly away\n", "line 2: unknown command \"fly\""},
+        {"tick -3\n", "line 1: tick needs a whole number"},
+        {"tick lots\n", "line 1: tick needs a whole number"},
+        {"state\nclick NoSuchButton\n", "line 2: no control at \"NoSuchButton\""},
+        {"click subject\n", "line 1: \"subject\" is a clip, not a control"},
+        {"down 10\n", "line 1: usage: down X Y"},
+        {"move x y\n", "line 1: coordinates must be numbers"},
+        {"screenshot /no/such/dir/a.png\n", "line 1: cannot write \"/no/such/dir/a.png\""},
+        {"layout __id99_\n", "line 1: no text block \"__id99_\" shown on \"LessonRoot\""},
+        {"click sce2\nlayout __id0_\n", "line 2: no text block \"__id0_\""},
+    };
+    for (const Case& c : cases) {
+        Result r = runLesson("--headless --script -", c.script);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_EQ(lines(r.err).size(), 1u) << c.script << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.script << ": " << r.err;
+    }
+    // Nothing of the bad line is carried out: the state before it was printed, none after.
+    Result r = runLesson("--headless --script -", "state\nclick NoSuchButton\nstate\n");
+    EXPECT_EQ(lines(r.out).size(), 1u);
+}
+
+TEST(Driver, ExitPrintsOneLastStateAndSkipsTheRest) {
+    Result r = runLesson("--headless --script -", "tick 3\npress ExitB\nstate\ntick 5\nfly away\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 1u) << r.out;
+    nlohmann::json st = nlohmann::json::parse(out[0]);
+    EXPECT_TRUE(st["quit"]);
+    EXPECT_EQ(st["tick"], 3);
+}
+
+TEST(Driver, ScriptFromAFileAndScreenshotsAtTheGivenSize) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("lesson-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "script") << "tick 41\nscreenshot " << (dir / "a.png").string() << "\nstate\n";
+    Result r = runLesson("--headless --size 640x400 --script " + (dir / "script").string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream png(dir / "a.png", std::ios::binary);
+    unsigned char head[24] = {};
+    png.read(reinterpret_cast<char*>(head), 24);
+    ASSERT_TRUE(png) << "no PNG written";
+    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    EXPECT_EQ(be32(16), 640);
+    EXPECT_EQ(be32(20), 400);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["frame"], 42);
+    fs::remove_all(dir);
+}
+
+TEST(Driver, WithoutADisplayTheWindowedProgramSaysSoAndExits1) {
+    Result r = runLesson("", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> err = lines(r.err);
+    ASSERT_EQ(err.size(), 1u) << r.err;
+    EXPECT_NE(err[0].find("lesson: cannot open a window: no display available"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace lesson
