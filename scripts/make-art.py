@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the button faces of the lesson (main-menu plaques, small command buttons,
-Next and Previous) as SVG files under content/shell/art/.
+Next and Previous) and the sun's ray ring of the title as SVG files under content/shell/art/.
 
 Every button comes in three faces drawn from one shape: "up" at rest, "over" lighter
 and raised (a deeper shadow), "down" darker and pressed (the face sits 2 px lower on
@@ -49,7 +49,31 @@ def arrow(kind, x, y, face):
     return f'\n    <path transform="translate({x} {y})" d="{ARROWS[kind]}" fill="{colour}" stroke="#ffffff" stroke-width="1" stroke-linejoin="round"/>'
 
 
+def rays():
+    """Twelve petal-shaped rays around (120, 120), long and short in turn, from r 70 outwards."""
+    petals = []
+    for i in range(12):
+        tip = 120 - (112 if i % 2 == 0 else 98)
+        w = 10 if i % 2 == 0 else 9          # half-width of the petal's control points
+        petals.append(f'    <path transform="rotate({i * 30} 120 120)" d="M120 {tip} C{120 + w} {tip + 14} '
+                      f'{120 + w} 46 120 50 C{120 - w} 46 {120 - w} {tip + 14} 120 {tip} Z"/>')
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="240" height="240" viewBox="0 0 240 240">
+  <defs>
+    <radialGradient id="ray" cx="120" cy="120" r="112" gradientUnits="userSpaceOnUse">
+      <stop offset="0.6" stop-color="#ffc847"/>
+      <stop offset="1" stop-color="#ffe9a0"/>
+    </radialGradient>
+  </defs>
+  <g fill="url(#ray)" opacity="0.9">
+{chr(10).join(petals)}
+  </g>
+</svg>
+"""
+
+
 def main():
+    (ART / "title-rays.svg").write_text(rays(), encoding="utf-8")
     for face in FACES:
         files = {
             f"menu-button-{face}.svg": plaque(200, 76, 30, face),
