@@ -25,6 +25,7 @@ const char* kUsage =
     "  press PATH        press the pointer on the centre of a control (release PATH, click PATH)\n"
     "  down X Y          press at stage coordinates (up X Y, move X Y)\n"
     "  screenshot FILE   write a PNG of the stage at the --size (default 1024x768)\n"
+    "  draw              draw one frame at the --size without writing it\n"
     "  state             print the lesson's state as one JSON line\n"
     "  layout PATH       print the layout of a text block as one JSON line\n";
 

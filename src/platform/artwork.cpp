@@ -3,13 +3,37 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace lesson {
 
 namespace {
 constexpr size_t kMaxRasters = 96;
+
+// A raster whose whole inner rectangle is opaque (a backdrop) is kept as that
+// rectangle without alpha: it then paints as a plain copy, several times
+// faster than a blend. The partly covered edge pixels it drops are the
+// artwork's own antialiased boundary, less than a pixel wide.
+cairo_surface_t* opaqueCopy(cairo_surface_t* s, int x0, int y0, int x1, int y1) {
+    cairo_surface_flush(s);
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = x0; x < x1; ++x)
+            if ((row[x] >> 24) != 0xFF) return nullptr;
+    }
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0, y1 - y0);
+    cairo_t* cr = cairo_create(rgb);
+    cairo_set_source_surface(cr, s, -x0, -y0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return rgb;
 }
+}  // namespace
 
 ArtCache::~ArtCache() {
     for (Raster& r : rasters_) cairo_surface_destroy(r.surface);
@@ -55,23 +79,47 @@ void ArtCache::draw(cairo_t* cr, const std::string& asset) {
     if (!p.handle || p.w <= 0 || p.h <= 0) return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    // Rotated or mirrored artwork (only while it animates) is drawn as vectors.
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return drawVector(cr, p);
-
-    char key[512];
-    std::snprintf(key, sizeof key, "%s@%.4f,%.4f", asset.c_str(), m.xx, m.yy);
+    // The raster is keyed by the linear part of the device transform (scale
+    // and rotation); the translation only moves where it is copied.
+    cairo_matrix_t linear = m;
+    linear.x0 = linear.y0 = 0;
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {p.w, 0.0}, {0.0, p.h}, {p.w, p.h}}) {
+        cairo_matrix_transform_point(&linear, &x, &y);
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    if (maxX - minX > 8192 || maxY - minY > 8192 || maxX - minX < 0.5 || maxY - minY < 0.5) {
+        if (maxX - minX >= 0.5 && maxY - minY >= 0.5) drawVector(cr, p);
+        return;
+    }
+    char key[600];
+    std::snprintf(key, sizeof key, "%s@%.4f,%.4f,%.4f,%.4f", asset.c_str(), m.xx, m.yx, m.xy, m.yy);
     auto it = rasters_.begin();
     for (; it != rasters_.end(); ++it)
         if (it->key == key) break;
     if (it == rasters_.end()) {
-        int pw = int(std::ceil(p.w * m.xx)) + 1, ph = int(std::ceil(p.h * m.yy)) + 1;
-        if (pw > 8192 || ph > 8192) return drawVector(cr, p);
+        // One pixel of room on every side for antialiased edges.
+        double ox = std::floor(minX) - 1, oy = std::floor(minY) - 1;
+        int pw = int(std::ceil(maxX) - ox) + 1, ph = int(std::ceil(maxY) - oy) + 1;
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
         cairo_t* sc = cairo_create(s);
-        cairo_scale(sc, m.xx, m.yy);
+        cairo_translate(sc, -ox, -oy);
+        cairo_transform(sc, &linear);
         drawVector(sc, p);
         cairo_destroy(sc);
-        rasters_.push_front({key, s});
+        // An upright raster may be opaque inside: keep that part without alpha.
+        if (m.xy == 0 && m.yx == 0) {
+            int x0 = int(std::ceil(minX - ox)), y0 = int(std::ceil(minY - oy));
+            int x1 = int(std::floor(maxX - ox)), y1 = int(std::floor(maxY - oy));
+            if (cairo_surface_t* rgb = opaqueCopy(s, x0, y0, x1, y1)) {
+                cairo_surface_destroy(s);
+                s = rgb;
+                ox += x0;
+                oy += y0;
+            }
+        }
+        rasters_.push_front({key, s, ox, oy});
         if (rasters_.size() > kMaxRasters) {
             cairo_surface_destroy(rasters_.back().surface);
             rasters_.pop_back();
@@ -79,12 +127,12 @@ void ArtCache::draw(cairo_t* cr, const std::string& asset) {
     } else if (it != rasters_.begin()) {
         rasters_.splice(rasters_.begin(), rasters_, it);
     }
-    cairo_surface_t* s = rasters_.front().surface;
+    const Raster& r = rasters_.front();
     // Place the raster on whole device pixels so it is copied, not resampled.
-    double dx = std::round(m.x0), dy = std::round(m.y0);
+    double dx = std::round(m.x0 + r.ox), dy = std::round(m.y0 + r.oy);
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, s, dx, dy);
+    cairo_set_source_surface(cr, r.surface, dx, dy);
     cairo_paint(cr);
     cairo_restore(cr);
 }

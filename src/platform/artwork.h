@@ -36,6 +36,7 @@ private:
     struct Raster {
         std::string key;
         cairo_surface_t* surface;
+        double ox, oy;  // device offset of the raster's corner from the artwork's origin
     };
     Parsed& parsed(const std::string& asset);
     void drawVector(cairo_t* cr, Parsed& p);

@@ -156,6 +156,18 @@ bool Driver::run(const std::string& line, std::string& error) {
         stage_->clearDirty();
         return true;
     }
+    if (cmd == "draw") {
+        // Draws one frame at the screenshot size without writing it: what a
+        // window would show, for measuring.
+        if (!need(0, "draw")) return false;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+        cairo_t* cr = cairo_create(s);
+        renderer_.draw(cr, *stage_, width_, height_);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        stage_->clearDirty();
+        return true;
+    }
     if (cmd == "state") {
         if (!need(0, "state")) return false;
         out_ << stage_->state().dump() << "\n";

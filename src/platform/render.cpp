@@ -18,9 +18,15 @@ cairo_matrix_t stageToTarget(int width, int height) {
 
 void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
     cairo_save(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);  // the letterbox bands
-    cairo_paint(cr);
     cairo_matrix_t m = stageToTarget(width, height);
+    // The letterbox bands in black, the stage in white: each pixel painted once.
+    double x0 = m.x0, y0 = m.y0, x1 = m.x0 + kStageWidth * m.xx, y1 = m.y0 + kStageHeight * m.yy;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, 0, 0, width, y0);
+    cairo_rectangle(cr, 0, y1, width, height - y1);
+    cairo_rectangle(cr, 0, y0, x0, y1 - y0);
+    cairo_rectangle(cr, x1, y0, width - x1, y1 - y0);
+    cairo_fill(cr);
     cairo_transform(cr, &m);
     cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
     cairo_clip(cr);
@@ -44,7 +50,14 @@ void Renderer::drawElement(cairo_t* cr, const Stage& stage, const Element& e, co
     cairo_matrix_t m = placementMatrix(p);
     cairo_transform(cr, &m);
     bool group = alpha < 1;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        // A group the size of the whole target would cost a full-screen blend;
+        // bound it by what the element can cover.
+        Box b = bounds(stage, e, obj.get());
+        cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        cairo_clip(cr);
+        cairo_push_group(cr);
+    }
     switch (e.kind) {
     case ElementKind::Art: art_.draw(cr, e.asset); break;
     case ElementKind::Block:
@@ -64,6 +77,63 @@ void Renderer::drawElement(cairo_t* cr, const Stage& stage, const Element& e, co
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
+}
+
+namespace {
+
+void extend(Box& into, const Box& b, const cairo_matrix_t& m) {
+    for (auto [x, y] : {std::pair{b.x0, b.y0}, {b.x1, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}}) {
+        cairo_matrix_transform_point(&m, &x, &y);
+        into.x0 = std::min(into.x0, x);
+        into.y0 = std::min(into.y0, y);
+        into.x1 = std::max(into.x1, x);
+        into.y1 = std::max(into.y1, y);
+    }
+}
+
+}  // namespace
+
+Box Renderer::bounds(const Stage& stage, const Element& e, const DisplayObject* obj) {
+    // Glyphs may reach beyond a block's box (tall marks, swashes); artwork
+    // strokes are antialiased a pixel beyond their edge.
+    constexpr double kTextMargin = 24, kArtMargin = 2;
+    Box empty{1e9, 1e9, -1e9, -1e9}, out = empty;
+    auto addChildren = [&](const std::vector<Element>& elements, int frame, const Clip* holder) {
+        for (const Element& c : elements) {
+            if (!c.shownOn(frame) || c.kind == ElementKind::Sound) continue;
+            std::shared_ptr<DisplayObject> child = holder ? holder->childFor(c) : nullptr;
+            if (c.kind == ElementKind::Child && !child) continue;
+            Placement p = c.placementAt(frame);
+            if (holder && !c.name.empty()) {
+                auto it = holder->offsets().find(c.name);
+                if (it != holder->offsets().end()) {
+                    p.x += it->second.first;
+                    p.y += it->second.second;
+                }
+            }
+            extend(out, bounds(stage, c, child.get()), placementMatrix(p));
+        }
+    };
+    switch (e.kind) {
+    case ElementKind::Art: {
+        double w = 0, h = 0;
+        art_.size(e.asset, w, h);
+        return {-kArtMargin, -kArtMargin, w + kArtMargin, h + kArtMargin};
+    }
+    case ElementKind::Block:
+    case ElementKind::ArtText: {
+        auto layout = stage.layouts().get(*e.block);
+        return {-kTextMargin, -kTextMargin, layout->width + kTextMargin, layout->height + kTextMargin};
+    }
+    case ElementKind::Child:
+        if (!obj) return {0, 0, 0, 0};
+        if (const Clip* c = const_cast<DisplayObject*>(obj)->asClip()) addChildren(c->cls().timeline, c->frame(), c);
+        else if (const Button* b = const_cast<DisplayObject*>(obj)->asButton())
+            addChildren(b->cls().faces[int(b->face())], 1, nullptr);
+        return out.x0 > out.x1 ? Box{0, 0, 0, 0} : out;
+    case ElementKind::Sound: break;
+    }
+    return {0, 0, 0, 0};
 }
 
 void Renderer::drawClip(cairo_t* cr, const Stage& stage, const Clip& clip) {

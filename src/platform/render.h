@@ -10,6 +10,11 @@
 
 namespace lesson {
 
+// An axis-aligned rectangle, x0 <= x1 and y0 <= y1.
+struct Box {
+    double x0, y0, x1, y1;
+};
+
 class Renderer {
 public:
     explicit Renderer(const AssetStore& assets) : art_(assets) {}
@@ -25,6 +30,8 @@ public:
 private:
     void drawClip(cairo_t* cr, const Stage& stage, const Clip& clip);
     void drawButton(cairo_t* cr, const Stage& stage, const Button& button);
+    // What an element can cover, in its own coordinates.
+    Box bounds(const Stage& stage, const Element& e, const DisplayObject* obj);
     void drawElement(cairo_t* cr, const Stage& stage, const Element& e, const Placement& p, const Clip* holder);
 
     ArtCache art_;

@@ -1,0 +1,95 @@
+// Speed and memory of the runtime: whole-process start to the first drawn frame,
+// drawing one frame of the main menu, and a page change of the exercises.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/behaviour.h"
+#include "platform/driver.h"
+
+namespace lesson {
+namespace {
+
+const Lesson& lessonOnce() {
+    static std::unique_ptr<Lesson> lesson = [] {
+        std::vector<std::string> errors;
+        return loadLesson(embeddedAssets(), lessonBehaviours(), errors);
+    }();
+    return *lesson;
+}
+
+// The whole program: start, load the embedded content, build the stage and
+// draw its first frame (as a window would, without writing a file), then exit. The peak
+// resident size of those runs is reported as peak_rss_mb.
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+    const char* script = "/dev/shm/lesson-bench-start.txt";
+    FILE* f = std::fopen(script, "w");
+    std::fputs("draw\n", f);
+    std::fclose(f);
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(LESSON_BINARY, LESSON_BINARY, "--headless", "--script", script, (char*)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("lesson failed");
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    std::remove(script);
+}
+BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// One 1024 x 768 frame of the held main menu (artwork and text caches warm).
+void BM_DrawMainMenuFrame(benchmark::State& state) {
+    std::ostringstream out;
+    Driver driver(lessonOnce(), embeddedAssets(), out);
+    std::string error;
+    driver.run("tick 41", error);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
+    cairo_t* cr = cairo_create(s);
+    driver.renderer().draw(cr, driver.stage(), 1024, 768);
+    for (auto _ : state) {
+        driver.renderer().draw(cr, driver.stage(), 1024, 768);
+        cairo_surface_flush(s);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+BENCHMARK(BM_DrawMainMenuFrame)->Unit(benchmark::kMillisecond);
+
+// A page change of the exercises: the press on Next (or Previous), then the
+// next drawn frame at 1024 x 768.
+void BM_ExercisesPageChange(benchmark::State& state) {
+    std::ostringstream out;
+    Driver driver(lessonOnce(), embeddedAssets(), out);
+    std::string error;
+    driver.run("click sce2", error);
+    driver.run("tick 6", error);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
+    cairo_t* cr = cairo_create(s);
+    bool forward = true;
+    for (auto _ : state) {
+        driver.run(forward ? "press N" : "press P", error);
+        driver.renderer().draw(cr, driver.stage(), 1024, 768);
+        cairo_surface_flush(s);
+        state.PauseTiming();
+        driver.run("tick 1", error);  // the per-tick check, as between two presses
+        forward = !forward;
+        state.ResumeTiming();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+BENCHMARK(BM_ExercisesPageChange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lesson
