@@ -1,0 +1,267 @@
+// Where lines stand: baselines, paragraph spacing, alignment and justification,
+// wrapping, and the box a point block takes.
+#include "helpers.h"
+
+namespace lesson::text {
+namespace {
+
+using namespace testing;
+using nlohmann::json;
+
+constexpr const char* kLongStem =
+    "يسمى انشطار جزيئات الماء بفعل الطاقة الضوئية داخل البلاستيدة الخضراء إلى أكسجين وهيدروجين ..........";
+
+double ascentOf(const char* id, double size) { return faces().byId(id)->ascent() * size; }
+
+TEST(TextLines, FiveParagraphChoicesPutFirstAndLastBaselines133Apart) {
+    json ps = json::array();
+    for (const char* text : {"غير ذاتية التغذية", "", "ذاتية التغذية", "", "رمية التغذية"})
+        ps.push_back(para("end", json::array({run("choice", text)})));
+    Layout l = lay(blockJson("paragraph", 328, 192, ps));
+    ASSERT_EQ(l.lines.size(), 5u) << "each choice fits one line and each empty paragraph takes one";
+    EXPECT_NEAR(l.lines.back().baseline - l.lines.front().baseline, 4 * 33.25, 1e-4);
+    for (std::size_t k = 1; k < 5; ++k) EXPECT_NEAR(l.lines[k].baseline - l.lines[k - 1].baseline, 33.25, 1e-4);
+    EXPECT_NEAR(l.lines.front().baseline, 2 + ascentOf("Font1_8", 26), 1e-9);
+}
+
+TEST(TextLines, EmptyParagraphsTakeALineOfTheirRunsHeight) {
+    json ps = json::array({para("end", json::array({run("stem", "")})), para("end", json::array({run("stem", "")})),
+                           para("end", json::array({run("stem", ".")}))});
+    Layout l = lay(blockJson("paragraph", 673.8, 85, ps));
+    ASSERT_EQ(l.lines.size(), 3u);
+    EXPECT_TRUE(l.lines[0].visual.empty());
+    EXPECT_TRUE(l.lines[0].runs.empty());
+    EXPECT_NEAR(l.lines[0].baseline, 2 + ascentOf("Font1_8", 26), 1e-9) << "an empty first line has its run's ascent";
+    EXPECT_NEAR(l.lines[2].baseline - l.lines[0].baseline, 2 * 26 * 1.2792, 1e-9);
+    EXPECT_EQ(utf8(l.lines[2].visual), ".");
+    EXPECT_NEAR(l.lines[2].right, 673.8 - 2, 1e-6);
+}
+
+TEST(TextLines, SpacesArePreservedAndTakeWidth) {
+    Layout one = lay(blockJson("point", 50, 30, json::array({para("start", json::array({run("artLabel", " ")}))})));
+    Layout five = lay(blockJson("point", 50, 30, json::array({para("start", json::array({run("artLabel", "     ")}))})));
+    ASSERT_EQ(five.lines.size(), 1u);
+    EXPECT_EQ(utf8(five.lines[0].visual), "     ");
+    double space = one.lines[0].right - one.lines[0].left;
+    EXPECT_GT(space, 0);
+    EXPECT_NEAR(five.lines[0].right - five.lines[0].left, 5 * space, 1e-9);
+    EXPECT_NEAR(five.width, 5 * space + 4, 1e-9);
+}
+
+class TextSpaceBefore : public ::testing::TestWithParam<double> {};
+
+TEST_P(TextSpaceBefore, DoesNotMoveABlocksFirstLine) {
+    json p = para("end", json::array({run("artLabel", "المعدة")}), {{"spaceBefore", GetParam()}});
+    for (const char* kind : {"point", "paragraph"}) {
+        Layout l = lay(blockJson(kind, 120, 30, json::array({p})));
+        EXPECT_NEAR(l.lines[0].baseline, 2 + ascentOf("Font_5", 20), 1e-9) << kind;
+        if (std::string(kind) == "point") {
+            EXPECT_NEAR(l.height, 2 + ascentOf("Font_5", 20) + 2, 1e-9);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextValues, TextSpaceBefore, ::testing::Values(0.0, 5.0));
+
+TEST(TextSpaceBefore, SeparatesALaterParagraph) {
+    json ps = json::array({para("end", json::array({run("artLabel", "المعدة")})),
+                           para("end", json::array({run("artLabel", "المرىء")}), {{"spaceBefore", 5}})});
+    Layout l = lay(blockJson("point", 120, 30, ps));
+    ASSERT_EQ(l.lines.size(), 2u);
+    EXPECT_NEAR(l.lines[1].baseline - l.lines[0].baseline, 20 * 1.2792 + 5, 1e-9);
+}
+
+struct JustifyCase {
+    const char* name;
+    const char* align;
+    const char* lastLineAlign;
+    bool firstLineStretched;
+};
+
+class TextJustify : public ::testing::TestWithParam<JustifyCase> {};
+
+TEST_P(TextJustify, WrappedStem) {
+    const JustifyCase& c = GetParam();
+    json p = para(c.align, json::array({run("stem", kLongStem)}), {{"lastLineAlign", c.lastLineAlign}});
+    Layout l = lay(blockJson("paragraph", 420, 120, json::array({p})));
+    ASSERT_GE(l.lines.size(), 2u);
+    const Line& first = l.lines.front();
+    const Line& last = l.lines.back();
+    EXPECT_NEAR(first.right, 418, 1e-6);
+    EXPECT_NEAR(last.right, 418, 1e-6) << "last line against the right edge";
+    EXPECT_GT(last.left, 2 + 1);
+    if (c.firstLineStretched) {
+        EXPECT_NEAR(first.left, 2, 1e-6) << "stretched to the full width";
+    }
+    // Compared with the same paragraph set flush right, lines differ only when stretched.
+    json flush = para("end", json::array({run("stem", kLongStem)}));
+    Layout ref = lay(blockJson("paragraph", 420, 120, json::array({flush})));
+    ASSERT_EQ(ref.lines.size(), l.lines.size());
+    EXPECT_GT(ref.lines.front().left, 2 + 1) << "the first line does not fill the width on its own";
+    if (!c.firstLineStretched) {
+        EXPECT_EQ(layoutJson(l), layoutJson(ref));
+    }
+    EXPECT_EQ(utf8(last.visual), utf8(ref.lines.back().visual));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, TextJustify,
+    ::testing::Values(JustifyCase{"JustifyLastLineEnd", "justify", "end", true},
+                      JustifyCase{"EndWithLastLineJustifyIsNotStretched", "end", "justify", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextJustify, WidensOnlyTheSpacesBetweenWords) {
+    json p = para("justify", json::array({run("stem", kLongStem)}), {{"lastLineAlign", "end"}});
+    Layout l = lay(blockJson("paragraph", 420, 120, json::array({p})));
+    json q = para("start", json::array({run("stem", kLongStem)}));
+    Layout ref = lay(blockJson("paragraph", 420, 120, json::array({q})));
+    // The first line's leftmost and rightmost glyph runs keep their own widths; only the gaps grow.
+    ASSERT_EQ(l.lines[0].runs.size(), ref.lines[0].runs.size());
+    EXPECT_EQ(utf8(l.lines[0].visual), utf8(ref.lines[0].visual));
+    double stretched = l.lines[0].right - l.lines[0].left, natural = ref.lines[0].right - ref.lines[0].left;
+    EXPECT_NEAR(stretched, 416, 1e-6);
+    EXPECT_GT(stretched, natural);
+}
+
+TEST(TextAlign, StartEndAndCenterInAParagraphBlock) {
+    for (const char* align : {"start", "end", "center"}) {
+        Layout l = lay(blockJson("paragraph", 200, 30, json::array({para(align, json::array({run("artLabel", "المعدة")}))})));
+        const Line& line = l.lines[0];
+        double w = line.right - line.left;
+        double expected = std::string(align) == "start" ? 2 : std::string(align) == "end" ? 198 - w : 2 + (196 - w) / 2;
+        EXPECT_NEAR(line.left, expected, 1e-6) << align;
+    }
+}
+
+TEST(TextAlign, IndentsNarrowTheLine) {
+    json p = para("end", json::array({run("menuButton", "ملخص")}), {{"endIndent", 7}});
+    Layout l = lay(blockJson("point", 123, 48.65, json::array({p})));
+    EXPECT_NEAR(l.lines[0].right, l.width - 2 - 7, 1e-6);
+    EXPECT_NEAR(l.width, l.lines[0].right - l.lines[0].left + 7 + 4, 1e-6);
+}
+
+TEST(TextPointBox, FitsItsLines) {
+    Layout l = lay(blockJson("point", 250.15, 21.85, json::array({para("start", json::array({run("imprintMain", "دار الوسائط التعليمية")}), {{"endIndent", 7}})})));
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_NEAR(l.height, 2 + 0.9 * 20 + 2, 1e-3) << "FreeSerif Bold: ascent 0.9 em";
+    EXPECT_NEAR(l.width, (l.lines[0].right - l.lines[0].left) + 7 + 4, 1e-9);
+    EXPECT_EQ(l.storedWidth, 250.15);
+    EXPECT_EQ(l.storedHeight, 21.85);
+}
+
+TEST(TextPointBox, LinesOfSeveralParagraphsAlignAgainstEachOther) {
+    json ps = json::array({para("end", json::array({run("chapterLine", "الفصل الأول")})),
+                           para("end", json::array({run("chapterLine", "التغذية والهضم عند الكائنات")}))});
+    Layout l = lay(blockJson("point", 300, 60, ps));
+    ASSERT_EQ(l.lines.size(), 2u);
+    EXPECT_NEAR(l.lines[0].right, l.lines[1].right, 1e-6);
+    EXPECT_NEAR(l.lines[1].left, 2, 1e-6) << "the widest line sets the box";
+    EXPECT_GT(l.lines[0].left, 2 + 1);
+    EXPECT_NEAR(l.height, 2 + ascentOf("Font_5", 30) + 30 * 1.28 + 2, 1e-9);
+}
+
+TEST(TextPointBox, NeverWraps) {
+    Layout l = lay(blockJson("point", 40, 40, json::array({para("start", json::array({run("stem", kLongStem)}))})));
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_GT(l.width, 400);
+}
+
+TEST(TextVerticalAlign, MiddleCentresTheLinesInTheBox) {
+    json p = para("end", json::array({run("buttonLabel", "خروج")}));
+    json top = blockJson("paragraph", 49.05, 30, json::array({p}));
+    json middle = top;
+    middle["verticalAlign"] = "middle";
+    Layout t = lay(top), m = lay(middle);
+    const Typeface* f = faces().byId("Font_7");
+    EXPECT_NEAR(t.lines[0].baseline, 2 + f->ascent() * 28, 1e-9);
+    double lineTop = m.lines[0].baseline - f->ascent() * 28, lineBottom = m.lines[0].baseline + f->descent() * 28;
+    EXPECT_NEAR((lineTop + lineBottom) / 2, 15, 1e-9);
+}
+
+TEST(TextVerticalAlign, MiddleHasNoEffectOnAPointBlock) {
+    json p = para("end", json::array({run("chapterLine", "الفصل الأول")}));
+    json top = blockJson("point", 210, 40.2, json::array({p}));
+    json middle = top;
+    middle["verticalAlign"] = "middle";
+    EXPECT_EQ(layoutJson(lay(top)), layoutJson(lay(middle)));
+}
+
+TEST(TextColumns, AutoLaysOutOneColumnLikeOne) {
+    json b = blockJson("paragraph", 420, 120, json::array({para("end", json::array({run("stem", kLongStem)}))}));
+    json autoCols = b;
+    autoCols["columnCount"] = "auto";
+    b["columnCount"] = "1";
+    EXPECT_EQ(layoutJson(lay(b)), layoutJson(lay(autoCols)));
+}
+
+TEST(TextColour, UnsetIsBlackAndSetIsKept) {
+    json runs = json::array({{{"family", "Times New Roman"}, {"weight", "bold"}, {"size", 20}, {"lineHeight", 127.92}, {"text", "الهضم"}}});
+    Layout unset = lay(blockJson("point", 80, 22, json::array({para("start", runs)})));
+    EXPECT_EQ(unset.lines[0].runs[0].color, 0x000000u);
+    EXPECT_EQ(layoutJson(unset)["lines"][0]["runs"][0]["color"], "#000000");
+    Layout navy = lay(blockJson("paragraph", 300, 40, json::array({para("end", json::array({run("stem", "الهضم")}))})));
+    EXPECT_EQ(layoutJson(navy)["lines"][0]["runs"][0]["color"], "#000099");
+}
+
+TEST(TextWrap, LinesStayInsideTheTextArea) {
+    for (double width : {200.0, 300.0, 587.9}) {
+        Layout l = lay(blockJson("paragraph", width, 200, json::array({para("end", json::array({run("stem", kLongStem)}))})));
+        std::size_t chars = 0;
+        for (const Line& line : l.lines) {
+            EXPECT_LE(line.right - line.left, width - 4 + 1e-6) << width;
+            EXPECT_GE(line.left, 2 - 1e-6) << width;
+            chars += line.visual.size();
+        }
+        EXPECT_GT(l.lines.size(), 1u) << width;
+        EXPECT_EQ(chars, decodeUtf8(kLongStem)->size()) << "every character is on exactly one line";
+    }
+}
+
+TEST(TextWrap, AWordWiderThanTheLineBreaksBetweenClustersAsALastResort) {
+    // Alef with fathatan, repeated: no break opportunity, and each mark belongs to its letter.
+    std::string word;
+    for (int i = 0; i < 12; ++i) word += "بً";
+    Layout l = lay(blockJson("paragraph", 50, 200, json::array({para("end", json::array({run("stem", word)}))})));
+    ASSERT_GT(l.lines.size(), 1u);
+    for (const Line& line : l.lines) {
+        EXPECT_LE(line.right - line.left, 46 + 1e-6);
+        ASSERT_FALSE(line.visual.empty());
+        EXPECT_EQ(line.visual.size() % 2, 0u) << "a letter never leaves its mark behind";
+    }
+}
+
+TEST(TextWrap, SpacesAtAWrapHangPastTheEdge) {
+    Layout l = lay(blockJson("paragraph", 420, 120, json::array({para("start", json::array({run("stem", kLongStem)}))})));
+    ASSERT_GE(l.lines.size(), 2u);
+    const Line& first = l.lines[0];
+    EXPECT_EQ(first.visual.back(), U' ') << "UAX #9 L1: the trailing space stands at the right end";
+    EXPECT_LE(first.right, 418 + 1e-6);
+}
+
+TEST(TextLayoutJson, GivesBoxLinesAndRuns) {
+    Layout l = lay(blockJson("paragraph", 300, 30, json::array({para("end", json::array({run("instruction", ":اختر")}))})));
+    json j = layoutJson(l);
+    EXPECT_EQ(j["box"], json({300, 30}));
+    ASSERT_EQ(j["lines"].size(), 1u);
+    const json& line = j["lines"][0];
+    EXPECT_EQ(line["text"], ":رتخا") << "visual order, left to right";
+    EXPECT_DOUBLE_EQ(line["right"].get<double>(), 298);
+    EXPECT_EQ(line["runs"][0]["typeface"], "Font_5");
+    EXPECT_EQ(line["runs"][0]["color"], "#990000");
+    EXPECT_EQ(line["runs"][0]["size"], 26);
+    EXPECT_TRUE(line.contains("baseline") && line.contains("left") && line["runs"][0].contains("x"));
+}
+
+TEST(TextLayoutCache, LaysOutABlockOnce) {
+    BlockDesc a = block(blockJson("point", 80, 22, json::array({para("start", json::array({run("artLabel", "المعدة")}))})));
+    BlockDesc b = a;
+    LayoutCache cache(faces());
+    std::shared_ptr<const Layout> first = cache.get(a);
+    EXPECT_EQ(cache.get(a), first);
+    EXPECT_NE(cache.get(b), first);
+    EXPECT_EQ(layoutJson(*cache.get(b)), layoutJson(*first));
+    EXPECT_EQ(cache.size(), 2u);
+}
+
+}  // namespace
+}  // namespace lesson::text

@@ -1,0 +1,101 @@
+// The five embedded typefaces: selection by family and weight, their metrics,
+// and application-wide registration.
+#include "helpers.h"
+
+namespace lesson::text {
+namespace {
+
+using testing::faces;
+
+struct Selection {
+    const char* family;
+    Weight weight;
+    const char* id;  // empty: nothing is selected
+};
+
+class TextTypefaceSelection : public ::testing::TestWithParam<Selection> {};
+
+TEST_P(TextTypefaceSelection, FamilyAndWeightSelectOneTypeface) {
+    const Typeface* f = faces().select(GetParam().family, GetParam().weight);
+    if (std::string(GetParam().id).empty()) {
+        EXPECT_EQ(f, nullptr);
+    } else {
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->id(), GetParam().id);
+        EXPECT_EQ(faces().byId(GetParam().id), f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, TextTypefaceSelection,
+    ::testing::Values(Selection{"Times New Roman", Weight::Bold, "Font_5"},
+                      Selection{"Times New Roman", Weight::Normal, "Font2_9"},  // never the bold Font_5
+                      Selection{"Tahoma", Weight::Bold, "Font_6"},
+                      Selection{"Arabic Typesetting", Weight::Normal, "Font_7"},
+                      Selection{"Simplified Arabic", Weight::Bold, "Font1_8"},
+                      Selection{"Tahoma", Weight::Normal, ""},
+                      Selection{"Simplified Arabic", Weight::Normal, ""},
+                      Selection{"Arial", Weight::Bold, ""}));
+
+TEST(TextTypefaces, AscentsAreTheFacesOwn) {
+    // hhea ascender / unitsPerEm of the free faces that serve the five typefaces.
+    struct { const char* id; double ascent; } table[] = {
+        {"Font_5", 0.900}, {"Font2_9", 0.900}, {"Font_6", 0.928}, {"Font_7", 1.011}, {"Font1_8", 1.124}};
+    for (auto [id, ascent] : table) {
+        const Typeface* f = faces().byId(id);
+        ASSERT_NE(f, nullptr) << id;
+        EXPECT_NEAR(f->ascent(), ascent, 0.0006) << id;
+        EXPECT_GT(f->subscriptScale(), 0.3) << id;
+        EXPECT_LT(f->subscriptScale(), 1.0) << id;
+        EXPECT_GT(f->subscriptOffset(), 0.0) << id << ": a subscript sits below the baseline";
+    }
+}
+
+TEST(TextTypefaces, EveryFaceCoversArabicAndTheTab) {
+    for (const auto& f : faces().all()) {
+        for (char32_t c : {U'\u0628', U'\u0640', U'\u064A', U' ', U'.', U':'}) EXPECT_TRUE(faces().covers(*f, c)) << f->id();
+        EXPECT_TRUE(faces().covers(*f, U'\t')) << f->id() << ": the tab is laid out by the engine";
+        EXPECT_FALSE(faces().covers(*f, U'\u4E00')) << f->id();
+    }
+}
+
+TEST(TextTypefaces, LoadingFromAStoreWithoutTheFaceFails) {
+    MemoryAssetStore store;
+    store.add("typefaces.json", embeddedAssets().text("typefaces.json"));
+    std::string error;
+    EXPECT_EQ(Typefaces::load(store, error), nullptr);
+    EXPECT_NE(error.find("typefaces/Font_5.ttf"), std::string::npos) << error;
+}
+
+TEST(TextTypefaceRegistration, TheFirstTypefaceIsTestedThenAllAreRegistered) {
+    std::string error;
+    auto t = Typefaces::load(embeddedAssets(), error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_FALSE(t->isRegistered("Font_5"));
+    EXPECT_EQ(t->requestFor({"Font_5", "Font_6"}), Registration::Registered);
+    EXPECT_TRUE(t->isRegistered("Font_5"));
+    EXPECT_TRUE(t->isRegistered("Font_6"));
+    EXPECT_FALSE(t->isRegistered("Font1_8"));
+    EXPECT_EQ(t->requestFor({"Font_5"}), Registration::Registered) << "asking again changes nothing";
+    EXPECT_TRUE(t->isRegistered("Font_6"));
+}
+
+TEST(TextTypefaceRegistration, AnUnavailableFirstTypefaceRegistersNothing) {
+    std::string error;
+    auto t = Typefaces::load(embeddedAssets(), error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_EQ(t->requestFor({"Font_99", "Font_7"}), Registration::NotReady);
+    EXPECT_FALSE(t->isRegistered("Font_7"));
+}
+
+TEST(TextTypefaces, TypefacesUsedInFirstUseOrder) {
+    BlockDesc b = testing::block(nlohmann::json::parse(R"({"box": [200, 30], "kind": "point", "lineBreak": "explicit",
+        "paragraphs": [{"runs": [{"style": "artLabel", "family": "Times New Roman", "weight": "normal", "text": "ب"},
+                                 {"style": "artLabel", "text": "ساط"}]},
+                       {"runs": [{"style": "artLabel", "text": ""}]}]})"));
+    EXPECT_EQ(typefacesUsed(b, faces()), (std::vector<std::string>{"Font2_9", "Font_5"}));
+    EXPECT_FALSE(checkCoverage(b, faces()).has_value());
+}
+
+}  // namespace
+}  // namespace lesson::text
