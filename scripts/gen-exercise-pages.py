@@ -26,12 +26,18 @@ def load(path):
         return json.load(f)
 
 
+WIDGET_WIDTH = 328  # the rows of the widget class, from the block's left inset to its right inset
+
+
 def choices_origin(cls):
-    """Top-left corner of the class's choices block: its block with five paragraphs."""
+    """Where the widget stands over the class's choices block (its block with five
+    paragraphs): at the block's top, its rows' right end on the block's right end,
+    where the right-aligned choices end."""
     for e in cls.get("timeline", []):
         b = e.get("block") or e.get("artText")
         if b and len(b.get("paragraphs", [])) == 5 and "at" in e:
-            return e["at"]
+            x, y = e["at"]
+            return [round(x + b["box"][0] - WIDGET_WIDTH, 4), y]
     sys.exit(f"{cls['class']}: no five-paragraph choices block with a position")
 
 

@@ -1,0 +1,271 @@
+// The 27 question pages held against their form: block counts and kinds,
+// boxes, paragraph structure, dot leaders, subscripts, and the answer widget's
+// buttons lying over choice rows 1, 3 and 5. A drift here (a missing empty
+// paragraph) would move every button off its row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "support/lesson_session.h"
+#include "text/typefaces.h"
+
+namespace lesson::testing {
+namespace {
+
+using text::Kind;
+
+struct Form {
+    int page;
+    const char* cls;
+    int blocks;
+    Kind stemKind;
+    double stemW, stemH;
+    int stemParagraphs;
+    int leader;         // full stops leading the stem's last non-empty paragraph (0: page 14)
+    Kind choiceKind;
+    double choiceW, choiceH;
+};
+
+constexpr Kind P = Kind::Paragraph, T = Kind::Point;
+const Form kForms[] = {
+    {1, "M1Q01_16", 2, P, 735.9, 80.45, 2, 15, P, 328, 183.95},
+    {2, "M1Q02_18", 2, P, 716.4, 75.45, 1, 11, P, 328, 185.95},
+    {3, "M1Q03_19", 2, P, 695.3, 81.45, 1, 11, P, 328, 191.95},
+    {4, "M1Q04_20", 2, P, 587.9, 87.65, 2, 12, P, 328, 188.95},
+    {5, "M1Q05_21", 2, P, 695.65, 64, 1, 12, P, 328, 188.95},
+    {6, "M1Q06_22", 3, P, 587.9, 87.65, 1, 12, P, 328, 215.75},
+    {7, "M1Q07_23", 3, P, 587.9, 87.65, 1, 12, P, 328, 189.95},
+    {8, "M1Q08_24", 2, P, 703.45, 54, 1, 12, P, 328, 190.95},
+    {9, "M1Q09_25", 2, P, 689.25, 81, 1, 13, P, 328, 199.4},
+    {10, "M1Q10_26", 2, T, 679.65, 80.45, 2, 10, P, 328, 192},
+    {11, "M1Q11_27", 2, P, 670.25, 84, 1, 12, P, 328, 192},
+    {12, "M1Q12_29", 2, P, 670.25, 84, 1, 12, P, 328, 192},
+    {13, "M1Q13_30", 2, P, 630.25, 84, 1, 12, P, 313.45, 211.5},
+    {14, "M1Q14_31", 2, P, 670.25, 84, 1, 0, P, 352.4, 192},
+    {15, "M1Q15_32", 2, P, 670.25, 84, 1, 12, P, 328, 192},
+    {16, "M1Q16_33", 2, P, 670.25, 84, 1, 12, P, 328, 192},
+    {17, "M1Q17_34", 2, P, 670.25, 84, 1, 12, P, 328, 192},
+    {18, "M1Q18_35", 2, P, 799.15, 84, 1, 8, P, 328, 192},
+    {19, "M1Q19_36", 2, P, 670.25, 84, 1, 12, P, 328, 192},
+    {20, "M1Q20_37", 2, P, 670.25, 84, 1, 12, P, 328, 192},
+    {21, "M1Q21_38", 3, P, 670.25, 84, 1, 12, P, 328, 192},
+    {22, "M1Q22_39", 2, P, 734.95, 84, 2, 10, P, 328, 192},
+    {23, "M1Q23_40", 2, P, 670.25, 84, 1, 12, P, 328, 192},
+    {24, "M1Q24_41", 2, P, 720.25, 84, 1, 12, P, 328, 192},
+    {26, "M1Q26_43", 2, P, 670.25, 84, 1, 12, P, 328, 200.4},
+    {27, "M1Q27_44", 2, T, 443.95, 47.2, 1, 12, T, 329.6, 180.2},
+    {28, "M1Q28_45", 2, T, 636, 80.45, 2, 11, T, 365.9, 180.2},
+};
+
+std::vector<const text::BlockDesc*> blocksOf(const ClassDesc& c) {
+    std::vector<const text::BlockDesc*> out;
+    for (const Element& e : c.timeline)
+        if (e.kind == ElementKind::Block) out.push_back(e.block.get());
+    return out;
+}
+
+bool subscripted(const text::Paragraph& p) {
+    return std::any_of(p.runs.begin(), p.runs.end(), [](const text::Run& r) { return r.shift == text::BaselineShift::Subscript; });
+}
+
+std::u32string textOf(const text::Paragraph& p) {
+    std::u32string s;
+    for (const text::Run& r : p.runs) s += r.text;
+    return s;
+}
+
+int leadingDots(const std::u32string& s, size_t from = 0) {
+    size_t n = from;
+    while (n < s.size() && s[n] == U'.') ++n;
+    return int(n - from);
+}
+
+TEST(QuestionPages, EveryPageHasItsForm) {
+    const Lesson& lesson = realLesson();
+    int total = 0;
+    for (const Form& f : kForms) {
+        SCOPED_TRACE(f.cls);
+        const ClassDesc* c = lesson.find(f.cls);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->behaviour, "QuestionPage");
+        EXPECT_EQ(c->frames, 1);
+        EXPECT_EQ(c->typefaces, std::vector<std::string>{"Font1_8"});
+        std::vector<const text::BlockDesc*> blocks = blocksOf(*c);
+        ASSERT_EQ(int(blocks.size()), f.blocks);
+        total += f.blocks;
+        const text::BlockDesc& stem = *blocks[0];
+        const text::BlockDesc& choices = *blocks[1];
+        EXPECT_EQ(stem.kind, f.stemKind);
+        EXPECT_DOUBLE_EQ(stem.width, f.stemW);
+        EXPECT_DOUBLE_EQ(stem.height, f.stemH);
+        ASSERT_EQ(int(stem.paragraphs.size()), f.stemParagraphs);
+        EXPECT_EQ(choices.kind, f.choiceKind);
+        EXPECT_DOUBLE_EQ(choices.width, f.choiceW);
+        EXPECT_DOUBLE_EQ(choices.height, f.choiceH);
+
+        // Every run: Simplified Arabic bold 26, navy; stems at 127.92 %, choices at 127.884615 %.
+        for (size_t b = 0; b < blocks.size(); ++b)
+            for (const text::Paragraph& p : blocks[b]->paragraphs)
+                for (const text::Run& r : p.runs) {
+                    EXPECT_EQ(r.family, "Simplified Arabic");
+                    EXPECT_EQ(r.weight, text::Weight::Bold);
+                    EXPECT_EQ(r.size, 26);
+                    EXPECT_EQ(r.color, 0x000099u);
+                    bool choiceStyle = b == 1 || (f.page == 21 && b == 2);
+                    EXPECT_DOUBLE_EQ(r.lineHeight, choiceStyle ? 127.884615 : 127.92) << "block " << b;
+                }
+        // The paragraphs of a question lean right, but for the one justified stem.
+        for (const text::BlockDesc* b : blocks)
+            for (const text::Paragraph& p : b->paragraphs)
+                EXPECT_EQ(p.align, f.page == 3 && b == &stem ? text::Align::Justify : text::Align::End);
+
+        // Choices: choice, empty, choice, empty, choice.
+        ASSERT_EQ(choices.paragraphs.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            const text::Paragraph& p = choices.paragraphs[i];
+            if (i % 2) {
+                ASSERT_EQ(p.runs.size(), 1u) << "paragraph " << i + 1;
+                EXPECT_TRUE(p.runs[0].text.empty()) << "paragraph " << i + 1;
+            } else {
+                EXPECT_NE(textOf(p).find_first_not_of(U" \t"), std::u32string::npos) << "paragraph " << i + 1;
+            }
+        }
+
+        // The dot leader opens the stem's last non-empty paragraph (page 10 after five spaces);
+        // page 14's stem has none, its closing full stop stored first.
+        const text::Paragraph* last = nullptr;
+        for (const text::Paragraph& p : stem.paragraphs)
+            if (!textOf(p).empty()) last = &p;
+        ASSERT_NE(last, nullptr);
+        std::u32string lead = textOf(*last);
+        if (f.page == 4) {  // its second paragraph is empty and the leader opens the first
+            lead = textOf(stem.paragraphs[0]);
+            EXPECT_TRUE(textOf(stem.paragraphs[1]).empty());
+        }
+        size_t from = f.page == 10 ? 5 : 0;
+        if (f.page == 10) {
+            EXPECT_EQ(lead.substr(0, 5), U"     ");
+        }
+        if (f.leader == 0) {
+            EXPECT_EQ(leadingDots(lead), 1);
+        } else {
+            EXPECT_EQ(leadingDots(lead, from), f.leader);
+        }
+    }
+    EXPECT_EQ(total, 57);
+}
+
+TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
+    const Lesson& lesson = realLesson();
+    auto blocks = [&](const char* cls) { return blocksOf(*lesson.find(cls)); };
+    // Page 3: the justified stem, last line to the end, with its tab stop.
+    const text::Paragraph& p3 = blocks("M1Q03_19")[0]->paragraphs[0];
+    EXPECT_EQ(p3.lastLineAlign, text::Align::End);
+    ASSERT_EQ(p3.tabStops.size(), 1u);
+    EXPECT_DOUBLE_EQ(p3.tabStops[0].position, 172.98828125);
+    // Page 6: an extra block of two empty paragraphs and a lone full stop.
+    const text::BlockDesc& x6 = *blocks("M1Q06_22")[2];
+    ASSERT_EQ(x6.paragraphs.size(), 3u);
+    EXPECT_EQ(textOf(x6.paragraphs[0]) + textOf(x6.paragraphs[1]), U"");
+    EXPECT_EQ(textOf(x6.paragraphs[2]), U".");
+    EXPECT_DOUBLE_EQ(x6.width, 673.8);
+    // Page 7: five spaces, end indent 200.0859375.
+    const text::BlockDesc& x7 = *blocks("M1Q07_23")[2];
+    ASSERT_EQ(x7.paragraphs.size(), 1u);
+    EXPECT_EQ(textOf(x7.paragraphs[0]), U"     ");
+    EXPECT_DOUBLE_EQ(x7.paragraphs[0].endIndent, 200.0859375);
+    EXPECT_DOUBLE_EQ(x7.width, 597.55);
+    EXPECT_DOUBLE_EQ(x7.height, 80);
+    // Page 9: Latin capital abbreviations.
+    for (int i : {0, 2, 4}) {
+        std::u32string t = textOf(blocks("M1Q09_25")[1]->paragraphs[i]);
+        EXPECT_TRUE(std::all_of(t.begin(), t.end(), [](char32_t c) { return c == U' ' || (c >= U'A' && c <= U'Z'); }))
+            << "choice " << i / 2 + 1;
+    }
+    // Pages 18 and 26: subscript digits in choices 2 and 3 only, each a 2 of its own run.
+    for (const char* cls : {"M1Q18_35", "M1Q26_43"}) {
+        const text::BlockDesc& c = *blocks(cls)[1];
+        EXPECT_FALSE(subscripted(c.paragraphs[0])) << cls;
+        EXPECT_TRUE(subscripted(c.paragraphs[2])) << cls;
+        EXPECT_TRUE(subscripted(c.paragraphs[4])) << cls;
+        for (const text::Paragraph& p : c.paragraphs)
+            for (const text::Run& r : p.runs)
+                if (r.shift == text::BaselineShift::Subscript) {
+                    EXPECT_EQ(r.text, U"2") << cls;
+                }
+    }
+    // Page 21: a two-letter Latin abbreviation as a point block of its own.
+    const text::BlockDesc& x21 = *blocks("M1Q21_38")[2];
+    EXPECT_EQ(x21.kind, Kind::Point);
+    EXPECT_DOUBLE_EQ(x21.width, 35);
+    EXPECT_DOUBLE_EQ(x21.height, 47.2);
+    std::u32string abbr = textOf(x21.paragraphs[0]);
+    EXPECT_EQ(std::count_if(abbr.begin(), abbr.end(), [](char32_t c) { return (c | 0x20) >= U'a' && (c | 0x20) <= U'z'; }), 2);
+    // Pages 27 and 28: the first choice behind its tabs and spaces.
+    EXPECT_EQ(textOf(blocks("M1Q27_44")[1]->paragraphs[0]).substr(0, 30), U"\t" + std::u32string(29, U' '));
+    EXPECT_EQ(textOf(blocks("M1Q28_45")[1]->paragraphs[0]).substr(0, 21),
+              U"\t" + std::u32string(8, U' ') + U"\t" + std::u32string(11, U' '));
+}
+
+// On every page, each answer button lies over the line of its choice, and the
+// rows named in the state are the rows the buttons cover.
+TEST(QuestionPages, AnswerButtonsLieOverTheirChoiceRows) {
+    Session s;
+    s.run("click sce2");
+    for (int page = 1; page <= 28; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        nlohmann::json ex = s.state()["exercises"];
+        ASSERT_EQ(ex["page"], page);
+        if (page != 25) {
+            const ClassDesc& cls = s.stage().find("Q")->cls();
+            std::string choices = blocksOf(cls)[1]->name;
+            nlohmann::json layout = s.print("layout Q/" + choices);
+            double top = layout["stage_origin"][1], left = layout["stage_origin"][0];
+            for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
+                int row = ex["rows"][b];
+                const nlohmann::json* line = nullptr;
+                for (const nlohmann::json& l : layout["lines"])
+                    if (l["paragraph"] == row - 1) line = &l;
+                ASSERT_NE(line, nullptr) << b;
+                double x = 0, y = 0;
+                ASSERT_TRUE(Driver::controlCentre(*s.stage().find(std::string("Options/") + b), x, y));
+                double baseline = top + (*line)["baseline"].get<double>();
+                // The button's middle stands on the letters of its line: between
+                // the baseline and the top of the letters.
+                EXPECT_GT(y, baseline - 20) << b;
+                EXPECT_LT(y, baseline) << b;
+                double lineLeft = left + (*line)["left"].get<double>(), lineRight = left + (*line)["right"].get<double>();
+                const auto& hit = s.stage().find(std::string("Options/") + b)->asButton()->hitArea();
+                EXPECT_LT(x - hit[2] / 2, lineLeft) << b << ": the button covers its whole choice";
+                EXPECT_GT(x + hit[2] / 2, lineRight) << b;
+            }
+        }
+        s.run({"tick 1", "press N"});
+    }
+}
+
+// No text runs out of its box: every line lies within the block's width, and
+// the last line's baseline within its height.
+TEST(QuestionPages, NoQuestionTextOverflowsItsBox) {
+    Session s;
+    s.run("click sce2");
+    for (int page = 1; page <= 28; ++page, s.run({"tick 1", "press N"})) {
+        if (page == 25) continue;
+        SCOPED_TRACE("page " + std::to_string(page));
+        for (const text::BlockDesc* b : blocksOf(s.stage().find("Q")->cls())) {
+            nlohmann::json layout = s.print("layout Q/" + b->name);
+            double width = layout["box"][0], height = layout["box"][1];
+            for (const nlohmann::json& l : layout["lines"]) {
+                EXPECT_GE(l["left"].get<double>(), -0.01) << b->name;
+                EXPECT_LE(l["right"].get<double>(), width + 0.01) << b->name;
+            }
+            if (b->kind == Kind::Paragraph && !layout["lines"].empty()) {
+                EXPECT_LE(layout["lines"].back()["baseline"].get<double>(), height) << b->name;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lesson::testing
