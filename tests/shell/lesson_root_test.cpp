@@ -110,12 +110,14 @@ TEST(LessonRoot, ExercisesTickCheckIsSilentOutsideItsScene) {
     s.run({"click sce2", "tick 3", "click MainB"});
     for (int frame : {1, 28, 42}) {
         while (s.frame() < frame) s.run("tick 1");
-        for (auto& [path, c] : s.state()["controls"].items()) EXPECT_EQ(c["opacity"], 1) << path << " on frame " << frame;
+        nlohmann::json controls = s.state()["controls"];
+        for (auto& [path, c] : controls.items()) EXPECT_EQ(c["opacity"], 1) << path << " on frame " << frame;
     }
     EXPECT_EQ(s.state()["tick_handlers"], 1);
     s.run("click s");
     s.run("tick 30");
-    for (auto& [path, c] : s.state()["controls"].items()) EXPECT_EQ(c["opacity"], 1) << path << " in the summary";
+    nlohmann::json controls = s.state()["controls"];
+    for (auto& [path, c] : controls.items()) EXPECT_EQ(c["opacity"], 1) << path << " in the summary";
 }
 
 TEST(LessonRoot, SubjectTitleCyclesItsFramesWhileTheMenuHolds) {
