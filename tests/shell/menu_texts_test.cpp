@@ -1,0 +1,82 @@
+// The texts of the shell's screens as the learner sees them: which blocks stand
+// on which frames and faces, and in which colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/lesson_session.h"
+
+namespace lesson::testing {
+namespace {
+
+bool shows(Session& s, const std::string& block) {
+    nlohmann::json blocks = s.state()["blocks"];
+    return std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+}
+
+TEST(MenuTexts, SubjectTitleShowsTwoOfItsThreeBlocksOnEveryFrame) {
+    Session s;
+    for (int tick = 0; tick < 160; ++tick) {
+        int frame = s.clip("subject")["frame"];
+        EXPECT_TRUE(shows(s, "__id16_")) << "frame " << frame;
+        EXPECT_EQ(shows(s, "__id17_"), frame <= 74) << "frame " << frame;
+        EXPECT_EQ(shows(s, "__id18_"), frame == 75) << "frame " << frame;
+        s.run("tick 1");
+    }
+}
+
+// Each face shows its own label block; only the main-menu buttons change colour.
+TEST(MenuTexts, LabelsFollowTheFaceAndMenuLabelsChangeColour) {
+    struct Case { std::string button; const char* blocks[3]; const char* colours[3]; };
+    const Case cases[] = {
+        {"s", {"__id10_", "__id11_", "__id12_"}, {"#ff0000", "#990000", "#0000ff"}},
+        {"sce2", {"__id13_", "__id14_", "__id15_"}, {"#ff0000", "#990000", "#0000ff"}},
+        {"ExitB", {"__id19_", "__id20_", "__id20_"}, {"#000099", "#000099", "#000099"}},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.run("tick 42");
+        double x, y;
+        ASSERT_TRUE(Driver::controlCentre(*s.stage().find(c.button), x, y));
+        // A press on Exit quits at once, so its down face is not looked at here.
+        int faces = c.button == "ExitB" ? 2 : 3;
+        for (int face = 0; face < faces; ++face) {
+            if (face == 0) s.stage().pointerMove(1000, 10);  // up: the pointer is away
+            if (face == 1) s.stage().pointerMove(x, y);      // over: the pointer is on it
+            if (face == 2) s.stage().pointerDown(x, y);      // down: pressed on it
+            EXPECT_EQ(s.control(c.button)["face"], std::vector<std::string>({"up", "over", "down"})[face]);
+            EXPECT_TRUE(shows(s, c.blocks[face])) << c.button << " face " << face;
+            nlohmann::json layout = s.print("layout " + c.button + "/" + c.blocks[face]);
+            EXPECT_EQ(layout["lines"][0]["runs"][0]["color"], c.colours[face]) << c.button << " face " << face;
+        }
+    }
+}
+
+TEST(MenuTexts, ExerciseScreenTextsStandOnEveryPageAndNowhereElse) {
+    Session s;
+    for (const char* b : {"__id0_", "__id1_", "__id2_", "__id3_", "__id4_"}) EXPECT_TRUE(shows(s, b)) << b;
+    for (const char* b : {"__id5_", "__id6_", "__id7_", "__id8_", "__id9_"}) EXPECT_FALSE(shows(s, b)) << b;
+    s.run("click sce2");
+    for (int page = 1; page <= 28; ++page) {
+        for (const char* b : {"__id5_", "__id6_", "__id7_"}) EXPECT_TRUE(shows(s, b)) << b << " on page " << page;
+        EXPECT_FALSE(shows(s, "__id0_"));
+        s.run({"tick 1", "press N"});
+    }
+    s.run({"click MainB", "click s"});
+    for (const char* b : {"__id8_", "__id9_"}) EXPECT_TRUE(shows(s, b)) << b;
+    for (const char* b : {"__id5_", "__id6_", "__id7_"}) EXPECT_FALSE(shows(s, b)) << b;
+}
+
+// The instruction line stays on one line, its colon at the left end.
+TEST(MenuTexts, InstructionLineIsOneLineWithTheColonAtItsLeftEnd) {
+    Session s;
+    s.run("click sce2");
+    nlohmann::json layout = s.print("layout __id7_");
+    ASSERT_EQ(layout["lines"].size(), 1u);
+    std::string text = layout["lines"][0]["text"];
+    EXPECT_EQ(text.front(), ':');
+    EXPECT_LE(layout["lines"][0]["right"].get<double>(), layout["box"][0].get<double>());
+}
+
+}  // namespace
+}  // namespace lesson::testing
