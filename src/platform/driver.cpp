@@ -40,7 +40,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
     std::string a = text.substr(0, x), b = text.substr(x + 1);
     auto num = [](const std::string& s, int& v) {
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        return ec == std::errc() && p == s.data() + s.size() && v >= 1 && v <= 16384;
+        return ec == std::errc() && p == s.data() + s.size() && v >= 1 && v <= 8192;
     };
     return num(a, width) && num(b, height);
 }

@@ -41,7 +41,7 @@ private:
     Renderer renderer_;
 };
 
-// Parses "WxH" into a pixel size of at least 1 x 1 and at most 16384 x 16384.
+// Parses "WxH" into a pixel size of at least 1 x 1 and at most 8192 x 8192 (a 256 MB frame).
 bool parseSize(const std::string& text, int& width, int& height);
 
 }  // namespace lesson

@@ -1,4 +1,5 @@
 #include "platform/sound.h"
+#include "platform/ticks.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,7 +11,6 @@
 namespace lesson {
 
 namespace {
-constexpr int kTicksPerSecond = 24;
 
 std::uint64_t readLE(const std::uint8_t* p, int n) {
     std::uint64_t v = 0;

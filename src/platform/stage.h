@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/model.h"
 #include "platform/sound.h"
+#include "platform/ticks.h"
 
 namespace lesson {
 
@@ -19,7 +20,6 @@ namespace text { class LayoutCache; }
 
 constexpr double kStageWidth = 1024;
 constexpr double kStageHeight = 768;
-constexpr int kTicksPerSecond = 24;
 
 class Stage {
 public:
