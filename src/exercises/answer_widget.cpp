@@ -56,12 +56,6 @@ void QuestionPage::attach(Clip& clip) {
     clip.setFrameAction(1, [page] { page->stop(); });
 }
 
-BehaviourKind QuestionPage::kind() {
-    BehaviourKind k;
-    k.make = [](const nlohmann::json&, const nlohmann::json&) -> std::unique_ptr<Behaviour> {
-        return std::make_unique<QuestionPage>();
-    };
-    return k;
-}
+BehaviourKind QuestionPage::kind() { return plainKind<QuestionPage>(); }
 
 }  // namespace lesson

@@ -32,6 +32,14 @@ struct BehaviourKind {
     std::function<std::string(const nlohmann::json& args)> checkArgs;
 };
 
+// The kind of a behaviour that takes neither params nor args.
+template <typename T>
+BehaviourKind plainKind() {
+    BehaviourKind k;
+    k.make = [](const nlohmann::json&, const nlohmann::json&) -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); };
+    return k;
+}
+
 class BehaviourRegistry {
 public:
     void add(const std::string& name, BehaviourKind kind) { kinds_[name] = std::move(kind); }

@@ -71,6 +71,14 @@ struct Reporter {
 
 bool isNumber(const json& j) { return j.is_number(); }
 
+// Reads a pair of numbers, [a, b]; false when `j` is anything else.
+bool readPair(const json& j, double& a, double& b) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    a = j[0];
+    b = j[1];
+    return true;
+}
+
 class Loader {
 public:
     Loader(const AssetStore& store, const BehaviourRegistry& behaviours, std::vector<std::string>& errors)
@@ -300,15 +308,12 @@ bool Loader::loadFrames(ClassDesc& c, Element& e, const json& j, const std::stri
 
 bool Loader::loadKeys(Element& e, const json& j, const std::string& file, const std::string& ptr) {
     if (j.contains("at")) {
-        const json& at = j["at"];
-        if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number()) {
+        Keyframe k;
+        k.frame = e.first;
+        if (!readPair(j["at"], k.x, k.y)) {
             report_.add(file, ptr + "/at", "expected [x, y]");
             return false;
         }
-        Keyframe k;
-        k.frame = e.first;
-        k.x = at[0];
-        k.y = at[1];
         e.keys.push_back(k);
         return true;
     }
@@ -342,14 +347,9 @@ bool Loader::loadKeys(Element& e, const json& j, const std::string& file, const 
             }
             *slot = k[field];
         }
-        if (k.contains("origin")) {
-            const json& o = k["origin"];
-            if (!o.is_array() || o.size() != 2 || !o[0].is_number() || !o[1].is_number()) {
-                report_.add(file, kp + "/origin", "expected [x, y]");
-                return false;
-            }
-            key.ox = o[0];
-            key.oy = o[1];
+        if (k.contains("origin") && !readPair(k["origin"], key.ox, key.oy)) {
+            report_.add(file, kp + "/origin", "expected [x, y]");
+            return false;
         }
         key.easeOut = k.value("ease", "linear") == "out";
         if (!e.keys.empty() && key.frame <= e.keys.back().frame) {
@@ -445,12 +445,12 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
                 return std::nullopt;
             }
             for (auto it = off.begin(); it != off.end(); ++it) {
-                const json& v = it.value();
-                if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+                double dx = 0, dy = 0;
+                if (!readPair(it.value(), dx, dy)) {
                     report_.add(file, ptr + "/offsets/" + it.key(), "expected [dx, dy]");
                     return std::nullopt;
                 }
-                e.offsets[it.key()] = {v[0].get<double>(), v[1].get<double>()};
+                e.offsets[it.key()] = {dx, dy};
             }
         }
     } else {

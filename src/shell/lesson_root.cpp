@@ -41,25 +41,13 @@ void LessonRoot::describe(nlohmann::json& state) const {
     state["exercises"] = ex;
 }
 
-BehaviourKind LessonRoot::kind() {
-    BehaviourKind k;
-    k.make = [](const nlohmann::json&, const nlohmann::json&) -> std::unique_ptr<Behaviour> {
-        return std::make_unique<LessonRoot>();
-    };
-    return k;
-}
+BehaviourKind LessonRoot::kind() { return plainKind<LessonRoot>(); }
 
 void PlayOnce::attach(Clip& clip) {
     Clip* c = &clip;
     clip.setFrameAction(clip.frameCount(), [c] { c->stop(); });
 }
 
-BehaviourKind PlayOnce::kind() {
-    BehaviourKind k;
-    k.make = [](const nlohmann::json&, const nlohmann::json&) -> std::unique_ptr<Behaviour> {
-        return std::make_unique<PlayOnce>();
-    };
-    return k;
-}
+BehaviourKind PlayOnce::kind() { return plainKind<PlayOnce>(); }
 
 }  // namespace lesson

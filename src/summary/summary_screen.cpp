@@ -20,12 +20,6 @@ void SummaryScreen::attach(Clip& clip) {
     });
 }
 
-BehaviourKind SummaryScreen::kind() {
-    BehaviourKind k;
-    k.make = [](const nlohmann::json&, const nlohmann::json&) -> std::unique_ptr<Behaviour> {
-        return std::make_unique<SummaryScreen>();
-    };
-    return k;
-}
+BehaviourKind SummaryScreen::kind() { return plainKind<SummaryScreen>(); }
 
 }  // namespace lesson

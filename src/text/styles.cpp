@@ -90,7 +90,7 @@ std::optional<Styles> Styles::parse(const json& j, ContentError& err) {
     }
     for (const auto& [key, _] : j.items())
         if (key != "styles") {
-            fail(err, "/" + pointerToken(key), "unknown field");
+            fail(err, std::string("/").append(pointerToken(key)), "unknown field \"" + key + "\"");
             return std::nullopt;
         }
     Styles s;
