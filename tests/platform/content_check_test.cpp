@@ -92,6 +92,12 @@ TEST(ContentCheck, BadDescriptionsAreRejectedNamingFileRecordAndField) {
          "bad/f.json#/classes/0/timeline/0/block/paragraphs/0/runs/0"},
         {withBlock(label, R"(["Font_6"])"), "class Bad_1: typefaces does not match the typefaces its runs use [Font_5]"},
         {withBlock(replaced("__idX_", "__id7_")), "duplicate instance name \"__id7_\""},
+        {R"({"classes": [{"class": "Bad_1", "type": "button", "hit": [0, 0, 10, 10], "typefaces": ["Font_5"],
+             "faces": {"up": [{"block": )" + label + R"(, "frames": [1, 2]}], "over": [], "down": []}}]})",
+         "bad/f.json#/classes/0/faces/up/0: a button face holds art and text only, without frames"},
+        {R"({"classes": [{"class": "Bad_1", "type": "button", "hit": [0, 0, 10, 10], "typefaces": ["Font_5"],
+             "faces": {"up": [{"block": )" + label + R"(}], "over": [{"block": )" + label + R"(}], "down": []}}]})",
+         "bad/f.json#/classes/0/faces/over/0/block/name: duplicate instance name \"__idX_\" (the up face's label needs a name of its own)"},
     };
     for (const auto& [json, expected] : cases) {
         std::string errors = errorsFor(contentWith("bad/f.json", json));
