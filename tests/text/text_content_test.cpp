@@ -1,0 +1,70 @@
+// The shipped lesson texts: every block of the embedded content parses, is
+// covered by its typefaces, and lays out inside its box's width.
+#include <functional>
+
+#include "helpers.h"
+
+namespace lesson::text {
+namespace {
+
+using namespace testing;
+using nlohmann::json;
+
+// Every text block and art text of the embedded content, with where it was found.
+std::vector<std::pair<std::string, json>> shippedBlocks() {
+    std::vector<std::pair<std::string, json>> out;
+    std::function<void(const json&, const std::string&)> walk = [&](const json& j, const std::string& where) {
+        if (j.is_object()) {
+            for (const auto& [key, value] : j.items()) {
+                if ((key == "block" || key == "artText") && value.is_object()) out.emplace_back(where + "/" + key, value);
+                else walk(value, where + "/" + key);
+            }
+        } else if (j.is_array()) {
+            for (std::size_t i = 0; i < j.size(); ++i) walk(j[i], where + "/" + std::to_string(i));
+        }
+    };
+    for (const std::string& path : embeddedAssets().paths()) {
+        if (path.size() < 5 || path.substr(path.size() - 5) != ".json" || path == "typefaces.json" ||
+            path == "text/styles.json")
+            continue;
+        json doc = json::parse(embeddedAssets().text(path), nullptr, false);
+        if (!doc.is_discarded()) walk(doc, path + "#");
+    }
+    return out;
+}
+
+TEST(TextContent, EveryShippedBlockLaysOutWithinItsWidth) {
+    auto blocks = shippedBlocks();
+    ASSERT_FALSE(blocks.empty());
+    for (const auto& [where, j] : blocks) {
+        ContentError err;
+        std::optional<BlockDesc> b = parseBlock(j, styles(), err);
+        ASSERT_TRUE(b.has_value()) << where << err.pointer << ": " << err.message;
+        std::optional<ContentError> cov = checkCoverage(*b, faces());
+        EXPECT_FALSE(cov.has_value()) << where << (cov ? cov->pointer + ": " + cov->message : "");
+        Layout l = layoutBlock(*b, faces());
+        ASSERT_FALSE(l.lines.empty()) << where;
+        for (const Line& line : l.lines) {
+            EXPECT_GE(line.left, 2 - 1e-6) << where;
+            EXPECT_LE(line.right, l.width - 2 + 1e-6) << where;
+        }
+    }
+}
+
+TEST(TextContent, TheInstructionLineStaysOnOneLineWithItsColonAtTheLeft) {
+    int found = 0;
+    for (const auto& [where, j] : shippedBlocks()) {
+        BlockDesc b = block(j);
+        const std::u32string& text = b.paragraphs[0].runs[0].text;
+        if (text.rfind(U":اختر", 0) != 0) continue;
+        ++found;
+        Layout l = layoutBlock(b, faces());
+        ASSERT_EQ(l.lines.size(), 1u) << where;
+        EXPECT_EQ(l.lines[0].visual.front(), U':') << where;
+        EXPECT_NEAR(l.lines[0].right, l.width - 2, 1e-6) << where;
+    }
+    EXPECT_EQ(found, 1);
+}
+
+}  // namespace
+}  // namespace lesson::text
