@@ -87,6 +87,26 @@ TEST(TextTabs, WithoutStopsATabAdvancesToTheNextDefaultStop) {
     EXPECT_NEAR(l.lines[0].runs[1].x, 2 + kDefaultTabInterval, 1e-6);
 }
 
+struct StopCase {
+    const char* align;
+    double anchor;  // 0: the text starts at the stop, 1: it ends there, 0.5: it is centred on it
+};
+
+class TextTabStopAlignment : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(TextTabStopAlignment, TextAfterTheTabAlignsOnTheStop) {
+    json stops = json::array({json::array({GetParam().align, 200})});
+    json p = para("start", json::array({run("stem", "\tالهضم")}), {{"tabStops", stops}});
+    Layout l = lay(blockJson("paragraph", 600, 60, json::array({p})));
+    ASSERT_EQ(l.lines[0].runs.size(), 2u);
+    const LineRun& word = l.lines[0].runs[1];
+    EXPECT_NEAR(word.x + GetParam().anchor * word.width, 2 + 200, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextTable, TextTabStopAlignment,
+                         ::testing::Values(StopCase{"start", 0}, StopCase{"end", 1}, StopCase{"center", 0.5}),
+                         [](const auto& info) { return std::string(info.param.align); });
+
 TEST(TextBidi, LatinTermWithSubscriptReadsLeftToRightInsideArabic) {
     json runs = json::array({run("choice", "غاز "), run("choice", "CO"),
                              run("choice", "2", {{"baselineShift", "subscript"}}), run("choice", " ثانى أكسيد الكربون")});
