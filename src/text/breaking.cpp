@@ -35,20 +35,6 @@ std::size_t trimHanging(const ShapedParagraph& s, std::size_t start, std::size_t
     return end;
 }
 
-// The longest run of whole clusters from `start` that fits `space`; at least one cluster.
-std::size_t fitClusters(const ShapedParagraph& s, std::size_t start, std::size_t limit, LineSpace space) {
-    std::size_t best = start + 1;
-    while (best < limit && !s.clusterStart[best]) ++best;
-    Measure m(s, start, space.origin);
-    for (std::size_t k = best; k <= limit; ++k) {
-        if (k < limit && !s.clusterStart[k]) continue;
-        m.advanceTo(k);
-        if (m.content() > space.width + kFitTolerance) break;
-        best = k;
-    }
-    return best;
-}
-
 }  // namespace
 
 bool isHangingSpace(char32_t c) {
@@ -77,7 +63,10 @@ std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, Line
             fit = i + 1;
             if (brks[i] == LINEBREAK_MUSTBREAK && i + 1 < n) break;
         }
-        if (fit == start) fit = fitClusters(s, start, trimHanging(s, start, end), space);
+        // A word wider than the whole line stands whole on a line of its own and
+        // overflows it: split between letters, an Arabic word would lose its
+        // joining across the break and read as two words.
+        if (fit == start) fit = end;
         // Spaces right after the break point stay on this line and hang.
         std::size_t stop = fit;
         while (stop < n && isHangingSpace(s.text[stop])) ++stop;

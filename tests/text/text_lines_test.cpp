@@ -217,17 +217,19 @@ TEST(TextWrap, LinesStayInsideTheTextArea) {
     }
 }
 
-TEST(TextWrap, AWordWiderThanTheLineBreaksBetweenClustersAsALastResort) {
-    // Alef with fathatan, repeated: no break opportunity, and each mark belongs to its letter.
+TEST(TextWrap, AWordWiderThanTheLineStandsWholeOnALineOfItsOwn) {
+    // Beh with fathatan, repeated: a word with no break opportunity, far wider than the line.
     std::string word;
     for (int i = 0; i < 12; ++i) word += "بً";
-    Layout l = lay(blockJson("paragraph", 50, 200, json::array({para("end", json::array({run("stem", word)}))})));
-    ASSERT_GT(l.lines.size(), 1u);
-    for (const Line& line : l.lines) {
-        EXPECT_LE(line.right - line.left, 46 + 1e-6);
-        ASSERT_FALSE(line.visual.empty());
-        EXPECT_EQ(line.visual.size() % 2, 0u) << "a letter never leaves its mark behind";
-    }
+    Layout l = lay(blockJson("paragraph", 50, 200,
+                             json::array({para("end", json::array({run("stem", "من " + word + " فى")}))})));
+    ASSERT_EQ(l.lines.size(), 3u);
+    std::u32string middle = l.lines[1].visual;
+    middle.erase(std::remove(middle.begin(), middle.end(), U' '), middle.end());  // its hanging space
+    EXPECT_EQ(middle.size(), decodeUtf8(word)->size()) << "the long word is not split";
+    EXPECT_GT(l.lines[1].right - l.lines[1].left, 46) << "it overflows its line";
+    EXPECT_LE(l.lines[0].right - l.lines[0].left, 46 + 1e-6);
+    EXPECT_LE(l.lines[2].right - l.lines[2].left, 46 + 1e-6);
 }
 
 TEST(TextWrap, SpacesAtAWrapHangPastTheEdge) {
