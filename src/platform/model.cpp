@@ -462,6 +462,10 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
         if (unnamed) desc["name"] = "art";
         if (!loadBlock(c, e, desc, file, ptr + "/" + key)) return std::nullopt;
         if (unnamed) e.name.clear();
+        if (e.kind == ElementKind::Block && e.name.empty()) {
+            report_.add(file, ptr + "/block/name", "a text block needs its instance name");
+            return std::nullopt;
+        }
         if (e.kind == ElementKind::ArtText && j.contains("name")) e.name = j["name"];
     }
     if (!loadKeys(e, j, file, ptr)) return std::nullopt;

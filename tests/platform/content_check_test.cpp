@@ -92,6 +92,7 @@ TEST(ContentCheck, BadDescriptionsAreRejectedNamingFileRecordAndField) {
          "bad/f.json#/classes/0/timeline/0/block/paragraphs/0/runs/0"},
         {withBlock(label, R"(["Font_6"])"), "class Bad_1: typefaces does not match the typefaces its runs use [Font_5]"},
         {withBlock(replaced("__idX_", "__id7_")), "duplicate instance name \"__id7_\""},
+        {withBlock(replaced("\"name\": \"__idX_\", ", "")), "bad/f.json#/classes/0/timeline/0/block/name: a text block needs its instance name"},
         {R"({"classes": [{"class": "Bad_1", "type": "button", "hit": [0, 0, 10, 10], "typefaces": ["Font_5"],
              "faces": {"up": [{"block": )" + label + R"(, "frames": [1, 2]}], "over": [], "down": []}}]})",
          "bad/f.json#/classes/0/faces/up/0: a button face holds art and text only, without frames"},
