@@ -42,13 +42,7 @@ void DisplayObject::setEnabled(bool value) {
 
 Placement DisplayObject::placementNow() const {
     if (!placement_ || !parent_) return Placement{};
-    Placement p = placement_->placementAt(parent_->frame());
-    auto it = parent_->offsets().find(name_);
-    if (it != parent_->offsets().end()) {
-        p.x += it->second.first;
-        p.y += it->second.second;
-    }
-    return p;
+    return parent_->placementOf(*placement_);
 }
 
 cairo_matrix_t DisplayObject::stageMatrix() const {
@@ -268,6 +262,17 @@ Button* Clip::childButton(const std::string& name) const {
 std::shared_ptr<DisplayObject> Clip::childFor(const Element& e) const {
     auto it = live_.find(&e);
     return it == live_.end() ? nullptr : it->second;
+}
+
+Placement Clip::placementOf(const Element& e) const {
+    Placement p = e.placementAt(frame_);
+    if (e.name.empty()) return p;
+    auto it = offsets_.find(e.name);
+    if (it != offsets_.end()) {
+        p.x += it->second.first;
+        p.y += it->second.second;
+    }
+    return p;
 }
 
 std::vector<std::shared_ptr<DisplayObject>> Clip::children() const {

@@ -63,6 +63,8 @@ public:
 
     virtual Clip* asClip() { return nullptr; }
     virtual Button* asButton() { return nullptr; }
+    const Clip* asClip() const { return const_cast<DisplayObject*>(this)->asClip(); }
+    const Button* asButton() const { return const_cast<DisplayObject*>(this)->asButton(); }
 
     // Ends the object: it stops responding, and every handler on it is dropped.
     virtual void discard();
@@ -153,7 +155,9 @@ public:
     // Live children in stacking order, bottom first.
     std::vector<std::shared_ptr<DisplayObject>> children() const;
     std::shared_ptr<DisplayObject> childFor(const Element& e) const;
-    const std::map<std::string, std::pair<double, double>>& offsets() const { return offsets_; }
+    // Where one of the clip's own elements stands on the current frame, moved
+    // by the offsets its holder gave this instance for the element's name.
+    Placement placementOf(const Element& e) const;
 
     Behaviour* behaviour() const { return behaviour_.get(); }
     // The placement args given to this instance by its holder.

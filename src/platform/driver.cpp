@@ -50,7 +50,7 @@ Driver::Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out
       stage_(std::make_unique<Stage>(lesson, assets, SoundOutput::Silent)), renderer_(assets) {}
 
 bool Driver::controlCentre(const DisplayObject& control, double& x, double& y) {
-    const Button* b = const_cast<DisplayObject&>(control).asButton();
+    const Button* b = control.asButton();
     if (!b) return false;
     const auto& h = b->hitArea();
     x = h[0] + h[2] / 2;
@@ -98,7 +98,7 @@ bool Driver::layout(const std::string& path, std::string& error) {
     }
     nlohmann::json j = text::layoutJson(*stage_->layouts().get(*found->block));
     j["path"] = path;
-    Placement p = found->placementAt(holder->asClip() ? holder->asClip()->frame() : 1);
+    Placement p = holder->asClip() ? holder->asClip()->placementOf(*found) : found->placementAt(1);
     cairo_matrix_t m = placementMatrix(p), up = holder->stageMatrix(), all;
     cairo_matrix_multiply(&all, &m, &up);
     double x = 0, y = 0;

@@ -103,7 +103,7 @@ private:
                                        const std::string& ptr, bool onFace);
     bool loadKeys(Element& e, const json& j, const std::string& file, const std::string& ptr);
     bool loadFrames(ClassDesc& c, Element& e, const json& j, const std::string& file, const std::string& ptr);
-    bool loadBlock(ClassDesc& c, Element& e, const json& j, const std::string& file, const std::string& ptr);
+    bool loadBlock(Element& e, const json& j, const std::string& file, const std::string& ptr);
     void checkClassReferences();
     void checkTypefaceLists();
     void checkNoSelfContainment();
@@ -229,6 +229,7 @@ void Loader::loadClass(const json& j, const std::string& file, const std::string
             hit[2].get<double>() < 0 || hit[3].get<double>() < 0)
             return report_.add(file, ptr + "/hit", "a button needs a hit area [x, y, w, h]");
         for (int i = 0; i < 4; ++i) c.hit[i] = hit[i];
+        c.frames = 1;
         const json& faces = j.value("faces", json::object());
         for (Face f : {Face::Up, Face::Over, Face::Down}) {
             std::string fp = ptr + "/faces/" + faceName(f);
@@ -241,7 +242,6 @@ void Loader::loadClass(const json& j, const std::string& file, const std::string
                 report_.add(file, fp, "a face is a list of elements");
                 continue;
             }
-            c.frames = 1;
             loadTimeline(c, list, file, fp, c.faces[int(f)], true, 0);
         }
     }
@@ -362,7 +362,7 @@ bool Loader::loadKeys(Element& e, const json& j, const std::string& file, const 
     return true;
 }
 
-bool Loader::loadBlock(ClassDesc& c, Element& e, const json& j, const std::string& file, const std::string& ptr) {
+bool Loader::loadBlock(Element& e, const json& j, const std::string& file, const std::string& ptr) {
     text::ContentError err;
     std::optional<text::BlockDesc> b = text::parseBlock(j, *styles_, err);
     if (!b) {
@@ -375,7 +375,6 @@ bool Loader::loadBlock(ClassDesc& c, Element& e, const json& j, const std::strin
     }
     e.name = b->name;
     e.block = std::make_shared<const text::BlockDesc>(std::move(*b));
-    (void)c;
     return true;
 }
 
@@ -460,7 +459,7 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
         // Artwork texts are not instances: their name is optional.
         bool unnamed = e.kind == ElementKind::ArtText && desc.is_object() && !desc.contains("name");
         if (unnamed) desc["name"] = "art";
-        if (!loadBlock(c, e, desc, file, ptr + "/" + key)) return std::nullopt;
+        if (!loadBlock(e, desc, file, ptr + "/" + key)) return std::nullopt;
         if (unnamed) e.name.clear();
         if (e.kind == ElementKind::Block && e.name.empty()) {
             report_.add(file, ptr + "/block/name", "a text block needs its instance name");
@@ -474,20 +473,19 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
 
 // Class references, block name uniqueness and placement args, once every class is known.
 void Loader::checkClassReferences() {
-    auto fileOf = [](const Element& e) { return e.source; };
     for (auto& [name, c] : lesson_->classes) {
         auto visit = [&](const Element& e, const std::string& where) {
             if (e.kind == ElementKind::Child) {
                 const ClassDesc* child = lesson_->find(e.childClass);
                 if (!child) {
-                    report_.errors.push_back(fileOf(e) + "/class: unknown class \"" + e.childClass + "\"");
+                    report_.errors.push_back(e.source + "/class: unknown class \"" + e.childClass + "\"");
                     return;
                 }
                 if (!child->behaviour.empty()) {
                     const BehaviourKind* kind = behaviours_.find(child->behaviour);
                     if (kind && kind->checkArgs) {
                         std::string err = kind->checkArgs(e.args);
-                        if (!err.empty()) report_.errors.push_back(fileOf(e) + "/args: " + err);
+                        if (!err.empty()) report_.errors.push_back(e.source + "/args: " + err);
                     }
                 }
             }
@@ -497,7 +495,7 @@ void Loader::checkClassReferences() {
                 bool sharedFace = !fresh && it->second.rfind(name + "/", 0) == 0 && where.rfind(name + "/", 0) == 0 &&
                                   it->second != where;
                 if (!fresh && !sharedFace)
-                    report_.errors.push_back(fileOf(e) + "/block/name: duplicate instance name \"" + e.name +
+                    report_.errors.push_back(e.source + "/block/name: duplicate instance name \"" + e.name +
                                              "\" (also on " + it->second + ")");
             }
         };

@@ -103,14 +103,7 @@ Box Renderer::bounds(const Stage& stage, const Element& e, const DisplayObject* 
             if (!c.shownOn(frame) || c.kind == ElementKind::Sound) continue;
             std::shared_ptr<DisplayObject> child = holder ? holder->childFor(c) : nullptr;
             if (c.kind == ElementKind::Child && !child) continue;
-            Placement p = c.placementAt(frame);
-            if (holder && !c.name.empty()) {
-                auto it = holder->offsets().find(c.name);
-                if (it != holder->offsets().end()) {
-                    p.x += it->second.first;
-                    p.y += it->second.second;
-                }
-            }
+            Placement p = holder ? holder->placementOf(c) : c.placementAt(frame);
             extend(out, bounds(stage, c, child.get()), placementMatrix(p));
         }
     };
@@ -127,8 +120,8 @@ Box Renderer::bounds(const Stage& stage, const Element& e, const DisplayObject* 
     }
     case ElementKind::Child:
         if (!obj) return {0, 0, 0, 0};
-        if (const Clip* c = const_cast<DisplayObject*>(obj)->asClip()) addChildren(c->cls().timeline, c->frame(), c);
-        else if (const Button* b = const_cast<DisplayObject*>(obj)->asButton())
+        if (const Clip* c = obj->asClip()) addChildren(c->cls().timeline, c->frame(), c);
+        else if (const Button* b = obj->asButton())
             addChildren(b->cls().faces[int(b->face())], 1, nullptr);
         return out.x0 > out.x1 ? Box{0, 0, 0, 0} : out;
     case ElementKind::Sound: break;
@@ -138,16 +131,7 @@ Box Renderer::bounds(const Stage& stage, const Element& e, const DisplayObject* 
 
 void Renderer::drawClip(cairo_t* cr, const Stage& stage, const Clip& clip) {
     for (const Element& e : clip.cls().timeline) {
-        if (!e.shownOn(clip.frame())) continue;
-        Placement p = e.placementAt(clip.frame());
-        if (!e.name.empty()) {
-            auto it = clip.offsets().find(e.name);
-            if (it != clip.offsets().end()) {
-                p.x += it->second.first;
-                p.y += it->second.second;
-            }
-        }
-        drawElement(cr, stage, e, p, &clip);
+        if (e.shownOn(clip.frame())) drawElement(cr, stage, e, clip.placementOf(e), &clip);
     }
 }
 

@@ -68,9 +68,14 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& asset) {
     return c;
 }
 
+long SoundPlayer::lengthInTicks(const std::string& asset) {
+    auto [it, fresh] = lengths_.try_emplace(asset, 0);
+    if (fresh) it->second = std::max(1L, long(std::ceil(oggDuration(assets_.find(asset)) * kTicksPerSecond)));
+    return it->second;
+}
+
 void SoundPlayer::play(const std::string& asset, long tick) {
-    double seconds = oggDuration(assets_.find(asset));
-    long length = std::max(1L, long(std::ceil(seconds * kTicksPerSecond)));
+    long length = lengthInTicks(asset);
     // Forget the sounds that have ended, so the list stays as short as what plays.
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [tick](const Playing& p) { return p.endTick <= tick; }),
                    playing_.end());

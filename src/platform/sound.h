@@ -40,10 +40,12 @@ private:
         int channel;
     };
     Mix_Chunk* chunk(const std::string& asset);
+    long lengthInTicks(const std::string& asset);
 
     const AssetStore& assets_;
     bool device_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, long> lengths_;  // read from each file's headers once
     std::vector<Playing> playing_;
 };
 
