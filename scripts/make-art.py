@@ -23,25 +23,30 @@ ARROWS = {
 }
 
 
-def plaque(w, h, r, face, extra=""):
-    f = FACES[face]
-    d = f["drop"]
+def svg(w, h, defs, body):
+    """A standalone SVG document of w x h logical pixels."""
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h}" viewBox="0 0 {w} {h}">
   <defs>
-    <linearGradient id="face" x1="0" y1="0" x2="0" y2="1">
+{defs}
+  </defs>
+{body}
+</svg>
+"""
+
+
+def plaque(w, h, r, face, extra=""):
+    f = FACES[face]
+    d = f["drop"]
+    return svg(w, h, f"""    <linearGradient id="face" x1="0" y1="0" x2="0" y2="1">
       <stop offset="0" stop-color="{f['top']}"/>
       <stop offset="1" stop-color="{f['bottom']}"/>
-    </linearGradient>
-  </defs>
-  <rect x="2" y="{2 + f['shadow']}" width="{w - 4}" height="{h - 8}" rx="{r}" fill="#123d2c" opacity="0.22"/>
+    </linearGradient>""", f"""  <rect x="2" y="{2 + f['shadow']}" width="{w - 4}" height="{h - 8}" rx="{r}" fill="#123d2c" opacity="0.22"/>
   <g transform="translate(0 {d})">
     <rect x="2" y="2" width="{w - 4}" height="{h - 8}" rx="{r}" fill="{f['rim']}"/>
     <rect x="4.5" y="4.5" width="{w - 9}" height="{h - 13}" rx="{r - 2.5}" fill="url(#face)"/>
     <rect x="{r * 0.6 + 4}" y="6.5" width="{w - 2 * (r * 0.6 + 4)}" height="{(h - 13) * 0.32:.1f}" rx="{(h - 13) * 0.16:.1f}" fill="#ffffff" opacity="{f['gloss']}"/>{extra}
-  </g>
-</svg>
-"""
+  </g>""")
 
 
 def arrow(kind, x, y, face):
@@ -57,19 +62,12 @@ def rays():
         w = 10 if i % 2 == 0 else 9          # half-width of the petal's control points
         petals.append(f'    <path transform="rotate({i * 30} 120 120)" d="M120 {tip} C{120 + w} {tip + 14} '
                       f'{120 + w} 46 120 50 C{120 - w} 46 {120 - w} {tip + 14} 120 {tip} Z"/>')
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="240" height="240" viewBox="0 0 240 240">
-  <defs>
-    <radialGradient id="ray" cx="120" cy="120" r="112" gradientUnits="userSpaceOnUse">
+    return svg(240, 240, """    <radialGradient id="ray" cx="120" cy="120" r="112" gradientUnits="userSpaceOnUse">
       <stop offset="0.6" stop-color="#ffc847"/>
       <stop offset="1" stop-color="#ffe9a0"/>
-    </radialGradient>
-  </defs>
-  <g fill="url(#ray)" opacity="0.9">
+    </radialGradient>""", f"""  <g fill="url(#ray)" opacity="0.9">
 {chr(10).join(petals)}
-  </g>
-</svg>
-"""
+  </g>""")
 
 
 def main():
