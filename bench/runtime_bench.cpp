@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/behaviour.h"
+#include "platform/runtime/behaviour.h"
 #include "platform/driver.h"
 
 namespace lesson {

@@ -9,10 +9,10 @@
 
 #include <librsvg/rsvg.h>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/embed.h"
-#include "platform/model.h"
+#include "platform/content/assets.h"
+#include "platform/runtime/behaviour.h"
+#include "platform/content/embed.h"
+#include "platform/content/model.h"
 
 namespace {
 

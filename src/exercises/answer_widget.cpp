@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/display.h"
+#include "platform/runtime/display.h"
 
 namespace lesson {
 

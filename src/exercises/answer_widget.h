@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/behaviour.h"
+#include "platform/runtime/behaviour.h"
 
 namespace lesson {
 

@@ -1,6 +1,6 @@
 #include "paging/pager.h"
 
-#include "platform/display.h"
+#include "platform/runtime/display.h"
 
 namespace lesson {
 

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
+#include "platform/content/assets.h"
+#include "platform/runtime/behaviour.h"
 #include "platform/driver.h"
 #include "platform/window.h"
 

@@ -9,7 +9,7 @@
 
 #include <cairo.h>
 
-#include "platform/assets.h"
+#include "platform/content/assets.h"
 
 typedef struct _RsvgHandle RsvgHandle;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/render.h"
-#include "platform/stage.h"
+#include "platform/runtime/stage.h"
 
 namespace lesson {
 

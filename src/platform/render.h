@@ -6,7 +6,7 @@
 #include <cairo.h>
 
 #include "platform/artwork.h"
-#include "platform/stage.h"
+#include "platform/runtime/stage.h"
 
 namespace lesson {
 

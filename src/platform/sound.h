@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/content/assets.h"
 
 struct Mix_Chunk;
 

@@ -2,7 +2,7 @@
 // tick independent of drawing, and a redraw only when something changed.
 #pragma once
 
-#include "platform/model.h"
+#include "platform/content/model.h"
 
 namespace lesson {
 

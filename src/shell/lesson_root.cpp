@@ -1,7 +1,7 @@
 #include "shell/lesson_root.h"
 
-#include "platform/display.h"
-#include "platform/stage.h"
+#include "platform/runtime/display.h"
+#include "platform/runtime/stage.h"
 
 namespace lesson {
 

@@ -1,6 +1,6 @@
 #include "summary/picture_viewer.h"
 
-#include "platform/display.h"
+#include "platform/runtime/display.h"
 
 namespace lesson {
 

@@ -1,7 +1,7 @@
 #include "summary/summary_screen.h"
 
-#include "platform/display.h"
-#include "platform/stage.h"
+#include "platform/runtime/display.h"
+#include "platform/runtime/stage.h"
 
 namespace lesson {
 

@@ -2,7 +2,7 @@
 // (which silences every sound first) and its Exit button.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/runtime/behaviour.h"
 
 namespace lesson {
 

@@ -11,7 +11,7 @@
 #include <hb-ot.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/assets.h"
+#include "platform/content/assets.h"
 
 namespace lesson::text {
 

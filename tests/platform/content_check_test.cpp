@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/model.h"
+#include "platform/content/assets.h"
+#include "platform/runtime/behaviour.h"
+#include "platform/content/model.h"
 
 namespace lesson {
 namespace {

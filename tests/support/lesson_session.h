@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
+#include "platform/content/assets.h"
+#include "platform/runtime/behaviour.h"
 #include "platform/driver.h"
-#include "platform/model.h"
+#include "platform/content/model.h"
 
 namespace lesson::testing {
 

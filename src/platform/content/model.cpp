@@ -1,12 +1,12 @@
-#include "platform/model.h"
+#include "platform/content/model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
+#include "platform/content/assets.h"
+#include "platform/runtime/behaviour.h"
 #include "text/parse.h"
 #include "text/typefaces.h"
 

@@ -1,4 +1,4 @@
-#include "platform/stage.h"
+#include "platform/runtime/stage.h"
 
 #include <sstream>
 

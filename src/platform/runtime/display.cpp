@@ -1,9 +1,9 @@
-#include "platform/display.h"
+#include "platform/runtime/display.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/stage.h"
+#include "platform/runtime/stage.h"
 #include "text/typefaces.h"
 
 namespace lesson {

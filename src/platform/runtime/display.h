@@ -13,8 +13,8 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/behaviour.h"
-#include "platform/model.h"
+#include "platform/runtime/behaviour.h"
+#include "platform/content/model.h"
 
 namespace lesson {
 

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/display.h"
-#include "platform/model.h"
+#include "platform/runtime/display.h"
+#include "platform/content/model.h"
 #include "platform/sound.h"
-#include "platform/ticks.h"
+#include "platform/runtime/ticks.h"
 
 namespace lesson {
 

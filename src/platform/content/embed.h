@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/assets.h"
+#include "platform/content/assets.h"
 
 namespace lesson {
 
