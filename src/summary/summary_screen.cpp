@@ -6,9 +6,16 @@
 namespace lesson {
 
 void SummaryScreen::attach(Clip& clip) {
+    PagerConfig config;  // controls P and N, handlers PF, NF and myEnterFrame
+    config.pageCount = clip.frameCount();
+    config.form = PerTickForm::TwoEnded;
+    pager_ = std::make_unique<Pager>(clip, std::move(config));
     Clip* summary = &clip;
-    clip.setFrameAction(1, [summary] {
-        summary->stop();
+    Pager* pager = pager_.get();
+    // Hold, NF, myEnterFrame, PF (the pager's first-frame steps), then the
+    // main-menu and Exit buttons.
+    clip.setFrameAction(1, [summary, pager] {
+        pager->firstFrame();
         Stage& stage = summary->stage();
         if (Button* main = summary->childButton("MainB"))
             main->attach(PointerEvent::Click, "goMain_s", [&stage] {

@@ -1,7 +1,11 @@
-// The summary clip `Summary1_46`: held on its page, with its main-menu button
-// (which silences every sound first) and its Exit button.
+// The summary clip `Summary1_46`: its pages paged with its own Next and
+// Previous, its main-menu button (which silences every sound first) and its
+// Exit button.
 #pragma once
 
+#include <memory>
+
+#include "paging/pager.h"
 #include "platform/runtime/behaviour.h"
 
 namespace lesson {
@@ -10,6 +14,9 @@ class SummaryScreen final : public Behaviour {
 public:
     void attach(Clip& clip) override;
     static BehaviourKind kind();
+
+private:
+    std::unique_ptr<Pager> pager_;
 };
 
 }  // namespace lesson

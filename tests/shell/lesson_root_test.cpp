@@ -117,7 +117,9 @@ TEST(LessonRoot, ExercisesTickCheckIsSilentOutsideItsScene) {
     s.run("click s");
     s.run("tick 30");
     nlohmann::json controls = s.state()["controls"];
-    for (auto& [path, c] : controls.items()) EXPECT_EQ(c["opacity"], 1) << path << " in the summary";
+    // The summary's own pager dims its Previous on page 1; nothing else is dimmed.
+    for (auto& [path, c] : controls.items())
+        EXPECT_EQ(c["opacity"], path == "summary/P" ? 0.5 : 1.0) << path << " in the summary";
 }
 
 TEST(LessonRoot, SubjectTitleCyclesItsFramesWhileTheMenuHolds) {
