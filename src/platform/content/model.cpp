@@ -473,7 +473,8 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
 
 // Class references, block name uniqueness and placement args, once every class is known.
 void Loader::checkClassReferences() {
-    for (auto& [name, c] : lesson_->classes) {
+    for (auto& [className, c] : lesson_->classes) {
+        const std::string& name = className;  // a lambda may not capture a structured binding before C++20 in clang 14
         auto visit = [&](const Element& e, const std::string& where) {
             if (e.kind == ElementKind::Child) {
                 const ClassDesc* child = lesson_->find(e.childClass);
