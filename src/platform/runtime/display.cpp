@@ -224,15 +224,21 @@ std::shared_ptr<DisplayObject> Clip::create(const Element& e) {
     }
     auto c = std::make_shared<Clip>(stage_, *cls, &e, this);
     live_[&e] = c;
-    if (!cls->behaviour.empty())
-        if (const BehaviourKind* kind = lessonBehaviours().find(cls->behaviour)) {
-            c->behaviour_ = kind->make(cls->params, e.args);
-            c->behaviour_->attach(*c);
-        }
+    c->makeBehaviour();
     c->playing_ = true;
     c->enterFrame(1);
     if (retry) stage_.lesson().typefaces->requestFor(cls->typefaces);
     return c;
+}
+
+void Clip::makeBehaviour() {
+    // The registry that checked the content; every name it meets there is known.
+    const BehaviourRegistry* registry = stage_.lesson().behaviours;
+    if (cls_.behaviour.empty() || !registry) return;
+    const BehaviourKind* kind = registry->find(cls_.behaviour);
+    if (!kind) return;
+    behaviour_ = kind->make(cls_.params, args());
+    behaviour_->attach(*this);
 }
 
 void Clip::startSounds(int frame) {

@@ -170,6 +170,8 @@ private:
     void enterFrame(int frame);
     void syncChildren();
     void startSounds(int frame);
+    // Makes and attaches the behaviour the class names, before frame 1 is entered.
+    void makeBehaviour();
     std::shared_ptr<DisplayObject> create(const Element& e);
 
     int frame_ = 0;
