@@ -28,18 +28,6 @@ std::string DisplayObject::path() const {
     return up.empty() ? name_ : up + "/" + name_;
 }
 
-void DisplayObject::setOpacity(double value) {
-    if (value == opacity_) return;
-    opacity_ = value;
-    stage_.invalidate();
-}
-
-void DisplayObject::setEnabled(bool value) {
-    if (value == enabled_) return;
-    enabled_ = value;
-    stage_.invalidate();
-}
-
 Placement DisplayObject::placementNow() const {
     if (!placement_ || !parent_) return Placement{};
     return parent_->placementOf(*placement_);
@@ -70,6 +58,12 @@ void Button::fire(PointerEvent event) {
     std::vector<NamedHandler> copy = handlers(event);
     auto keep = shared_from_this();
     for (NamedHandler& h : copy) h.run();
+}
+
+void Button::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    stage_.invalidate();
 }
 
 void Button::setFace(Face f) {
