@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "platform/app.h"
+#include "shell/behaviours.h"
 
 int main(int argc, char** argv) {
     // With no session bus announced, libdbus (which SDL's video layer asks for
@@ -8,5 +9,5 @@ int main(int argc, char** argv) {
     // `dbus-launch` along PATH. The lesson starts no other program: without a
     // bus address those services are simply absent. A bus that is announced is used.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    return lesson::runApplication(argc, argv);
+    return lesson::runApplication(argc, argv, lesson::lessonBehaviours());
 }

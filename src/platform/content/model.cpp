@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "platform/runtime/behaviour.h"
 #include "text/parse.h"
 #include "text/typefaces.h"
@@ -579,7 +579,9 @@ void Loader::checkDuplicateChildren(const ClassDesc& c) {
 
 std::unique_ptr<Lesson> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
                                    std::vector<std::string>& errors) {
-    return Loader(store, behaviours, errors).run();
+    std::unique_ptr<Lesson> lesson = Loader(store, behaviours, errors).run();
+    if (lesson) lesson->behaviours = &behaviours;
+    return lesson;
 }
 
 }  // namespace lesson
