@@ -21,7 +21,7 @@ case "${1:-}" in
     exec build/lesson
     ;;
   test)
-    scripts/install-deps.sh
+    scripts/install-deps.sh --test
     build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESSON_WERROR=ON
     (cd build-test && ctest --output-on-failure -j "$JOBS")
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DLESSON_WERROR=ON -DLESSON_SANITIZE=ON -DLESSON_BENCH=OFF
