@@ -467,6 +467,15 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
         }
         if (e.kind == ElementKind::ArtText && j.contains("name")) e.name = j["name"];
     }
+    if (j.contains("label")) {
+        std::string pointer, message;
+        if (e.kind != ElementKind::Block) message = "only a text block carries a label";
+        else e.label = readLabel(j["label"], pointer, message);
+        if (!e.label) {
+            report_.add(file, ptr + "/label" + pointer, message);
+            return std::nullopt;
+        }
+    }
     if (!loadKeys(e, j, file, ptr)) return std::nullopt;
     return e;
 }
