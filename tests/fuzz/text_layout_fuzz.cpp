@@ -8,7 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "text/draw.h"
 #include "text/layout.h"
 #include "text/typefaces.h"
