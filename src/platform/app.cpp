@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/content/assets.h"
+#include "platform/content/loader.h"
 #include "platform/runtime/behaviour.h"
 #include "platform/driver.h"
 #include "platform/window.h"
@@ -35,12 +36,12 @@ int usageError(const std::string& message) {
 }
 
 std::unique_ptr<Lesson> loadEmbedded() {
-    std::vector<std::string> errors;
-    std::unique_ptr<Lesson> lesson = loadLesson(embeddedAssets(), lessonBehaviours(), errors);
+    ErrorOr<std::unique_ptr<Lesson>> lesson = loadLesson(embeddedAssets(), lessonBehaviours());
+    if (!lesson.isError()) return lesson.release();
     // The content was checked when the program was built; this only guards
     // against a binary assembled by other means.
-    for (const std::string& e : errors) std::fprintf(stderr, "lesson: %s\n", e.c_str());
-    return lesson;
+    for (const Error& e : lesson.errors()) std::fprintf(stderr, "lesson: %s\n", e.text().c_str());
+    return nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,17 @@ struct Placement {
 
 enum class ElementKind { Art, Child, Block, ArtText, Sound };
 
+// Which side of a label's box its leader line leaves from.
+enum class LabelSide { Nearest, Start, End, Top, Bottom };
+
+// A label block's tie to what it names: an element `id` in the holder's
+// artwork and the point, in the holder's coordinates, its leader line ends at.
+struct LabelDesc {
+    std::string target;
+    double x = 0, y = 0;
+    LabelSide from = LabelSide::Nearest;
+};
+
 struct Element {
     ElementKind kind = ElementKind::Art;
     std::string name;        // child instance name, block instance name, or an optional art name
@@ -41,6 +53,7 @@ struct Element {
     std::shared_ptr<const text::BlockDesc> block;  // blocks and artwork texts
     nlohmann::json args;                            // configuration for a child's behaviour
     std::map<std::string, std::pair<double, double>> offsets;  // moves named elements of a child
+    std::optional<LabelDesc> label;                            // blocks that label the artwork
     std::string source;      // "file#/json/pointer", for messages
 
     bool shownOn(int frame) const { return frame >= first && frame <= last; }
@@ -60,6 +73,7 @@ const char* faceName(Face);
 struct ClassDesc {
     std::string name;
     std::string file;
+    std::string source;  // "content/file#/json/pointer" of the record, for messages
     ClassType type = ClassType::Clip;
     std::string behaviour;
     nlohmann::json params;
@@ -74,11 +88,7 @@ struct ClassDesc {
     const SceneDesc* sceneOfFrame(int frame) const;
 };
 
-namespace text { class Typefaces; class Styles; }
-
-// A validator the loader asks for every class that names a behaviour: it
-// returns an error message for bad params, or an empty string.
-class BehaviourRegistry;
+namespace text { class Typefaces; }
 
 struct Lesson {
     std::map<std::string, ClassDesc, std::less<>> classes;
@@ -91,11 +101,5 @@ struct Lesson {
     ~Lesson();
 };
 
-class AssetStore;
-
-// Reads and checks every class record of the store. On any error returns null
-// and appends one message per error ("file#/pointer: what is wrong").
-std::unique_ptr<Lesson> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
-                                   std::vector<std::string>& errors);
 
 }  // namespace lesson
