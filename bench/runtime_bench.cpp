@@ -11,6 +11,7 @@
 
 #include "platform/content/loader.h"
 #include "platform/runtime/behaviour.h"
+#include "shell/behaviours.h"
 #include "platform/driver.h"
 
 namespace lesson {

@@ -8,10 +8,11 @@
 #include <librsvg/rsvg.h>
 
 #include "base/error.h"
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "platform/content/embed.h"
 #include "platform/content/loader.h"
-#include "platform/runtime/behaviour.h"
+#include "shell/behaviours.h"
+#include "summary/viewer_check.h"
 #include "text/typefaces.h"
 
 namespace {
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     auto lesson = lesson::loadLesson(store, lesson::lessonBehaviours());
     if (lesson.isError())
         for (const lesson::Error& e : lesson.errors()) errors.push_back(e);
+    else
+        for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
     if (!errors.empty()) return report(errors);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
         return report(written.errors());

@@ -58,11 +58,12 @@ private:
 enum class Need { Optional, Required };
 
 // One JSON object read as a record of a kind: `what` names the kind in messages
-// ("a keyframe"), `allowed` lists every field the kind has.
+// ("a keyframe"), `allowed` lists every field the kind has; `noun`, when given,
+// names the kind in the unknown-field message ("unknown label field").
 class Fields {
 public:
     Fields(JsonReader& r, const nlohmann::json& j, JsonPointer at, std::string_view what,
-           std::initializer_list<std::string_view> allowed)
+           std::initializer_list<std::string_view> allowed, std::string_view noun = "")
         : r_(r), j_(j), at_(std::move(at)) {
         if (!r_.ok()) return;
         if (!j_.is_object()) {
@@ -71,7 +72,7 @@ public:
         }
         for (const auto& [key, _] : j_.items())
             if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-                r_.fail(at_ / key, "unknown field \"" + key + "\"");
+                r_.fail(at_ / key, "unknown " + (noun.empty() ? "" : std::string(noun) + " ") + "field \"" + key + "\"");
                 return;
             }
     }

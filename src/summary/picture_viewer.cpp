@@ -10,14 +10,19 @@ namespace {
 const std::vector<std::pair<std::string_view, PerTickForm>> kForms = {{"twoEnded", PerTickForm::TwoEnded},
                                                                       {"singlePage", PerTickForm::SinglePage}};
 
-// {"pages": n (1 or more), "form": "twoEnded" | "singlePage" (default "twoEnded")}.
+// {"pages": n (1 or more), "form": "twoEnded" | "singlePage" (default "twoEnded"),
+// "size": [width, height] of its place on the summary page}.
 ErrorOr<void> readParams(const nlohmann::json& params) {
     JsonReader r;
-    Fields f(r, params, JsonPointer(), "params", {"pages", "form"});
+    Fields f(r, params, JsonPointer(), "params", {"pages", "form", "size"});
     const nlohmann::json* pages = f.get("pages", Need::Required);
     if (pages && (!pages->is_number_integer() || pages->get<long long>() < 1))
         f.fail("pages", "pages must be a whole number of at least 1");
     f.choice("form", Need::Optional, kForms);
+    const nlohmann::json* size = f.get("size", Need::Optional);
+    std::optional<std::pair<double, double>> wh = size ? Fields::asPair(*size) : std::nullopt;
+    if (f.ok() && (!wh || wh->first <= 0 || wh->second <= 0))
+        f.fail("size", "size must be the viewer's place [width, height]");
     return r.status();
 }
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json_reader.h"
-#include "platform/content/assets.h"
+#include "base/assets.h"
 
 namespace lesson::text {
 

@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "platform/content/loader.h"
-#include "platform/runtime/behaviour.h"
+#include "shell/behaviours.h"
 
 namespace lesson {
 namespace {
@@ -70,8 +70,9 @@ std::string button(const std::string& faces, const std::string& extra = "") {
                   R"(, "faces": )" + faces + "}");
 }
 
-// A picture viewer of one page with `params` and its two arrows.
-std::string viewer(const std::string& params, const std::string& arrows = "", int frames = 1) {
+// A picture viewer of one page with `params` (and the size of its place) and its two arrows.
+std::string viewer(std::string params, const std::string& arrows = "", int frames = 1) {
+    params.insert(1, R"("size": [200, 100], )");
     std::string children = arrows.empty() ? R"({"child": "P_Pic", "class": "PrevB_11", "at": [0, 0]},
         {"child": "N_Pic", "class": "NextB_10", "at": [50, 0]})"
                                           : arrows;
@@ -133,7 +134,7 @@ const BadContent kUnknownKeys[] = {
      "bad/f.json#/classes/0/faces/hover: unknown field \"hover\""},
     {"UnknownKeyInLabel", kBad,
      withBlock(kLabel + R"(, "label": {"target": "a", "point": [1, 2], "side": "top"})"),
-     "bad/f.json#/classes/0/timeline/0/label/side: unknown field \"side\""},
+     "bad/f.json#/classes/0/timeline/0/label/side: unknown label field \"side\""},
     {"UnknownKeyInParams", kBad, viewer(R"({"pages": 1, "paged": 2})"),
      "bad/f.json#/classes/0/params/paged: unknown field \"paged\""},
     {"UnknownKeyInArgs", kBad, clip(R"({"child": "w", "class": "ASS_12", "args": {"row": 1}})", 1),
@@ -211,7 +212,9 @@ const BadContent kWrongTypes[] = {
     {"LabelTargetIsANumber", kBad, withBlock(kLabel + R"(, "label": {"target": 5, "point": [1, 2]})"),
      "bad/f.json#/classes/0/timeline/0/label/target: target must be a non-empty string"},
     {"LabelSideUnknown", kBad, withBlock(kLabel + R"(, "label": {"target": "a", "point": [1, 2], "from": "left"})"),
-     "bad/f.json#/classes/0/timeline/0/label/from: from must be one of \"start\", \"end\", \"top\", \"bottom\""},
+     "bad/f.json#/classes/0/timeline/0/label/from: expected \"start\", \"end\", \"top\" or \"bottom\""},
+    {"ViewerSizeIsANumber", kBad, viewer(R"({"pages": 1, "size": 100})"),
+     "bad/f.json#/classes/0/params/size: size must be the viewer's place [width, height]"},
     {"ParamsIsANumber", kBad, record(R"({"class": "Bad_1", "type": "clip", "behaviour": "PictureViewer", "params": 2,
         "frames": 1})"),
      "bad/f.json#/classes/0/params: params must be an object"},

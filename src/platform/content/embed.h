@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "platform/content/assets.h"
+#include "base/assets.h"
 
 namespace lesson {
 

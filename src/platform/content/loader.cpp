@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "platform/content/checks.h"
 #include "platform/content/reader.h"
 #include "platform/runtime/behaviour.h"
@@ -190,7 +190,9 @@ void Loader::checkAcrossRecords() {
 }  // namespace
 
 ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours) {
-    return Loader(store, behaviours).run();
+    ErrorOr<std::unique_ptr<Lesson>> lesson = Loader(store, behaviours).run();
+    if (!lesson.isError()) lesson.value()->behaviours = &behaviours;
+    return lesson;
 }
 
 }  // namespace lesson

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/label.h"
 #include "text/block.h"
 
 namespace lesson {
@@ -32,17 +33,6 @@ struct Placement {
 
 enum class ElementKind { Art, Child, Block, ArtText, Sound };
 
-// Which side of a label's box its leader line leaves from.
-enum class LabelSide { Nearest, Start, End, Top, Bottom };
-
-// A label block's tie to what it names: an element `id` in the holder's
-// artwork and the point, in the holder's coordinates, its leader line ends at.
-struct LabelDesc {
-    std::string target;
-    double x = 0, y = 0;
-    LabelSide from = LabelSide::Nearest;
-};
-
 struct Element {
     ElementKind kind = ElementKind::Art;
     std::string name;        // child instance name, block instance name, or an optional art name
@@ -51,9 +41,9 @@ struct Element {
     int first = 1, last = 1; // frame range within the holder (the root: absolute root frames)
     std::vector<Keyframe> keys;
     std::shared_ptr<const text::BlockDesc> block;  // blocks and artwork texts
+    std::optional<Label> label;                     // blocks that name a part of their holder's artwork
     nlohmann::json args;                            // configuration for a child's behaviour
     std::map<std::string, std::pair<double, double>> offsets;  // moves named elements of a child
-    std::optional<LabelDesc> label;                            // blocks that label the artwork
     std::string source;      // "file#/json/pointer", for messages
 
     bool shownOn(int frame) const { return frame >= first && frame <= last; }
@@ -89,10 +79,14 @@ struct ClassDesc {
 };
 
 namespace text { class Typefaces; }
+class BehaviourRegistry;
 
 struct Lesson {
     std::map<std::string, ClassDesc, std::less<>> classes;
     std::unique_ptr<text::Typefaces> typefaces;
+    // The registry the classes were checked against; the stage makes each
+    // clip's behaviour from it. It outlives the lesson.
+    const BehaviourRegistry* behaviours = nullptr;
 
     const ClassDesc* find(std::string_view name) const {
         auto it = classes.find(name);

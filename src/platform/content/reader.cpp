@@ -194,14 +194,16 @@ void readChild(const Fields& f, Element& e) {
 void readLabel(const Fields& f, Element& e) {
     const json* label = f.object("label", Need::Optional);
     if (!label) return;
-    Fields l(f.reader(), *label, f.at("label"), "a label", {"target", "point", "from"});
-    LabelDesc d;
+    Fields l(f.reader(), *label, f.at("label"), "a label", {"target", "point", "from"}, "label");
+    Label d;
     d.target = l.string("target", Need::Required).value_or("");
+    if (!d.target.empty() && d.target[0] == '#') l.fail("target", "expected the id of an artwork element (without '#')");
     if (auto point = l.pair("point", Need::Required, "[x, y]")) std::tie(d.x, d.y) = *point;
-    d.from = l.choice<LabelSide>("from", Need::Optional,
-                                 {{"start", LabelSide::Start}, {"end", LabelSide::End}, {"top", LabelSide::Top},
-                                  {"bottom", LabelSide::Bottom}})
-                 .value_or(LabelSide::Nearest);
+    if (const json* from = l.get("from", Need::Optional)) {
+        for (LabelSide side : {LabelSide::Start, LabelSide::End, LabelSide::Top, LabelSide::Bottom})
+            if (*from == sideName(side)) d.from = side;
+        if (d.from == LabelSide::Nearest) l.fail("from", "expected \"start\", \"end\", \"top\" or \"bottom\"");
+    }
     if (l.ok()) e.label = d;
 }
 
@@ -287,6 +289,8 @@ ErrorOr<Element> readElement(const ClassDesc& holder, const json& j, const Place
     if (!j.is_object()) return at.error("an element is an object");
     std::optional<ElementKind> kind = kindOf(j);
     if (!kind) return at.error("an element has exactly one of art, child, block, artText, sound");
+    if (*kind != ElementKind::Block && j.contains("label"))
+        return (at / "label").error("only a text block carries a label");
     if (where == Holder::Face && (j.contains("child") || j.contains("sound") || j.contains("frames")))
         return at.error("a button face holds art and text only, without frames");
     JsonReader r(at.origin());
