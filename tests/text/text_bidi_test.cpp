@@ -18,6 +18,7 @@ struct LeadingNeutral {
     const char* style;
     const char* text;
     const char* leftEnd;  // the characters a reader finds at the left end of the line
+    friend void PrintTo(const LeadingNeutral& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextLeadingNeutrals : public ::testing::TestWithParam<LeadingNeutral> {};
@@ -72,7 +73,8 @@ TEST_P(TextTabbedChoice, WordStandsAtTheRightEdge) {
     EXPECT_LT(tabbed.left, plain.left - tabbed.runs.front().width);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextKinds, TextTabbedChoice, ::testing::Values("paragraph", "point"));
+INSTANTIATE_TEST_SUITE_P(TextKinds, TextTabbedChoice, ::testing::Values("paragraph", "point"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(TextTabs, ATabAdvancesToTheParagraphsStop) {
     json p = para("start", json::array({run("stem", "\tالهضم")}), {{"tabStops", json::array({json::array({"start", 172.98828125})})}});
@@ -90,6 +92,7 @@ TEST(TextTabs, WithoutStopsATabAdvancesToTheNextDefaultStop) {
 struct StopCase {
     const char* align;
     double anchor;  // 0: the text starts at the stop, 1: it ends there, 0.5: it is centred on it
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.align; }
 };
 
 class TextTabStopAlignment : public ::testing::TestWithParam<StopCase> {};

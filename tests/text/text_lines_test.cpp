@@ -61,7 +61,9 @@ TEST_P(TextSpaceBefore, DoesNotMoveABlocksFirstLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextValues, TextSpaceBefore, ::testing::Values(0.0, 5.0));
+INSTANTIATE_TEST_SUITE_P(TextValues, TextSpaceBefore, ::testing::Values(0.0, 5.0), [](const auto& info) {
+    return info.param == 0 ? std::string("NoSpaceBefore") : "SpaceBefore" + std::to_string(int(info.param));
+});
 
 TEST(TextSpaceBefore, SeparatesALaterParagraph) {
     json ps = json::array({para("end", json::array({run("artLabel", "المعدة")})),
@@ -76,6 +78,7 @@ struct JustifyCase {
     const char* align;
     const char* lastLineAlign;
     bool firstLineStretched;
+    friend void PrintTo(const JustifyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextJustify : public ::testing::TestWithParam<JustifyCase> {};

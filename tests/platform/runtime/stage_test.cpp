@@ -26,6 +26,7 @@ struct FaceCase {
     std::vector<std::string> script;
     const char* control;
     const char* face;
+    friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ButtonFace : public ::testing::TestWithParam<FaceCase> {};
