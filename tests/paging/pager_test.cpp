@@ -3,6 +3,7 @@
 // and a one-page viewer (single-page).
 #include <gtest/gtest.h>
 
+#include "support/named_cases.h"
 #include "support/lesson_session.h"
 
 namespace lesson::testing {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"tick 1", "press N", "tick 1", "press P", "tick 1", "press N", "tick 1"}, 2, "active", "active"},
         PagerCase{"APressReleasedElsewhereStillPages", {"tick 1", "press N", "up 5 5", "tick 1"}, 2, "active",
                   "active"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 
 struct ViewerCase {
     const char* name;
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1, "inactive", "active", "inactive", "inactive"},
         ViewerCase{"OnePageViewersPressBeforeTheFirstTickStaysOnItsPage", {"press one/N_Pic", "tick 1"}, 1,
                    "inactive", "active", "inactive", "inactive"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 
 }  // namespace
 }  // namespace lesson::testing

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "support/named_cases.h"
 #include "support/lesson_session.h"
 
 namespace lesson::testing {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Window, Letterbox,
                                            LetterboxCase{"TallerThanTheStage", 1024, 868},
                                            LetterboxCase{"TwiceTheStageAndWider", 2248, 1536},
                                            LetterboxCase{"SmallerAndTaller", 512, 500}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byName);
 
 struct DimCase {
     const char* name;
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Drawing, DimmedControl,
                          ::testing::Values(DimCase{"NextWithItsLabel", "next", "dimNext", 1},
                                            DimCase{"NextWithItsLabelAtTwiceTheScale", "next", "dimNext", 2},
                                            DimCase{"MenuButtonWithItsLabel", "menu", "dimMenu", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byName);
 
 }  // namespace
 }  // namespace lesson::testing

@@ -2,6 +2,7 @@
 // first stand at the left end, Latin terms read left to right, words stay joined.
 #include <algorithm>
 
+#include "support/named_cases.h"
 #include "helpers.h"
 #include "text/tabs.h"
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeadingNeutral{"InstructionColon", "paragraph", 300, "instruction", ":اختر الأجابة الصحيحة مما يلى", ":"},
         LeadingNeutral{"OverlayColon", "point", 200, "artLabel", ":الهضم الكيميائي", ":"},
         LeadingNeutral{"PointStemDots", "point", 400, "stem", "............الذى يحفز إفراز العصارة", "............"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    lesson::testing::byName);
 
 // A choice stored as a tab, spaces and a word: the word stands at the right edge,
 // where the block's other choices stand, and the tab and spaces take room to its left.

@@ -1,5 +1,6 @@
 // Where lines stand: baselines, paragraph spacing, alignment and justification,
 // wrapping, and the box a point block takes.
+#include "support/named_cases.h"
 #include "helpers.h"
 
 namespace lesson::text {
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     TextTable, TextJustify,
     ::testing::Values(JustifyCase{"JustifyLastLineEnd", "justify", "end", true},
                       JustifyCase{"EndWithLastLineJustifyIsNotStretched", "end", "justify", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    lesson::testing::byName);
 
 TEST(TextJustify, WidensOnlyTheSpacesBetweenWords) {
     json p = para("justify", json::array({run("stem", kLongStem)}), {{"lastLineAlign", "end"}});

@@ -3,6 +3,7 @@
 // control does with the pointer, and when a per-tick handler acts.
 #include <gtest/gtest.h>
 
+#include "support/named_cases.h"
 #include "support/lesson_session.h"
 
 namespace lesson::testing {
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                  toLastPageHoldingNext() +
                      std::vector<std::string>{"tick 1", "release N", "move 600 300", "press P", "tick 1"},
                  "N", "up"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 
 // Next's over label shows only with its over face: after a press held across
 // the tick that dims Next on page 28, the up label stands again once released.
