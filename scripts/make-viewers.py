@@ -118,7 +118,8 @@ class Viewer:
 
     # ---- art --------------------------------------------------------------------
     def picture(self, body, defs="", suffix=""):
-        self.art.append((f"p{self.page:02d}{suffix}.svg", svg(self.w, self.h, defs, card(self.w, self.h) + body)))
+        serial = self.cls.rsplit("_", 1)[1]
+        self.art.append((f"p{self.page:02d}-{serial}{suffix}.svg", svg(self.w, self.h, defs, card(self.w, self.h) + body)))
 
     def record(self):
         timeline = [{"art": f"summary/viewers/art/{name}", "at": [0, 0]} for name, _ in self.art]
@@ -478,13 +479,203 @@ def p06():
     return v
 
 
+# ------------------------------------------------------------------------- page 7
+@viewer
+def p07():
+    v = Viewer("Pictuer07_59", 7, (480, 600), [30, 68])
+    v.title("فصل صبغات الورقة على ورق الترشيح")
+    cx, top, bottom, half = 240, 96, 548, 62
+    solvent = 500
+    defs = ('<linearGradient id="glass" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#d6ecf5"/>'
+            '<stop offset="0.5" stop-color="#f5fbfd"/><stop offset="1" stop-color="#cfe6f0"/></linearGradient>')
+    body = [
+        # the jar, its solvent and its stopper with a hook
+        f'<path d="M{cx - half} {top + 20} L{cx - half} {bottom - 14} Q{cx - half} {bottom} {cx - half + 14} {bottom} '
+        f'L{cx + half - 14} {bottom} Q{cx + half} {bottom} {cx + half} {bottom - 14} L{cx + half} {top + 20} Z" fill="url(#glass)"/>',
+        f'<path d="M{cx - half} {solvent} L{cx + half} {solvent} L{cx + half} {bottom - 14} Q{cx + half} {bottom} '
+        f'{cx + half - 14} {bottom} L{cx - half + 14} {bottom} Q{cx - half} {bottom} {cx - half} {bottom - 14} Z" '
+        f'fill="#fff4c2" opacity="0.9"/>',
+        f'<path d="M{cx - half} {solvent} L{cx + half} {solvent}" stroke="#d8c47a" stroke-width="2"/>',
+        f'<rect x="{cx - half - 10}" y="{top}" width="{2 * half + 20}" height="24" rx="6" fill="#a1887f" stroke="#6d4c41" '
+        f'stroke-width="2"/>',
+        f'<path d="M{cx} {top + 24} L{cx} {top + 40}" stroke="#616161" stroke-width="3"/>',
+    ]
+    # the paper strip, dipping into the solvent, the pigments risen in their order
+    px0, px1, py0, py1 = cx - 26, cx + 26, top + 40, solvent + 22
+    body.append(f'<rect x="{px0}" y="{py0}" width="{px1 - px0}" height="{py1 - py0}" fill="#fffdf7" stroke="#bcaaa4" '
+                f'stroke-width="1.5"/>')
+    body.append(f'<path d="M{px0} {py0 + 8} L{px1} {py0 + 8}" stroke="#bcaaa4" stroke-width="1" stroke-dasharray="3 3"/>')
+    origin = solvent - 26
+    body.append(f'<path d="M{px0 + 3} {origin} L{px1 - 3} {origin}" stroke="#757575" stroke-width="1.2"/>')
+    body.append(ellipse(cx, origin, 10, 4, "#5d7a36", ' opacity="0.7"'))
+    bands = ((origin - 54, "#a4c639", 9),    # chlorophyll b, yellow-green, lowest
+             (origin - 104, "#2e8b57", 11),  # chlorophyll a, blue-green
+             (origin - 190, "#f2c500", 8),   # xanthophyll, yellow
+             (origin - 300, "#ff8f00", 7))   # carotene, orange, nearest the solvent front
+    for y, colour, h in bands:
+        body.append(f'<rect x="{px0 + 4}" y="{y - h / 2}" width="{px1 - px0 - 8}" height="{h}" rx="{h / 2}" fill="{colour}"/>')
+    body.append(f'<path d="M{px0} {origin - 326} L{px1} {origin - 326}" stroke="#c9b98a" stroke-width="1.2" '
+                f'stroke-dasharray="4 3"/>')
+    body.append(f'<path d="M{cx - half} {top + 20} L{cx - half} {bottom - 14} Q{cx - half} {bottom} {cx - half + 14} {bottom} '
+                f'L{cx + half - 14} {bottom} Q{cx + half} {bottom} {cx + half} {bottom - 14} L{cx + half} {top + 20}" '
+                f'fill="none" stroke="#78909c" stroke-width="3"/>')
+    body.append(f'<path d="M{cx - half + 12} {top + 40} L{cx - half + 12} {bottom - 30}" stroke="#ffffff" stroke-width="5" '
+                f'opacity="0.8" stroke-linecap="round"/>')
+    v.picture("\n".join(body) + "\n", defs)
+    return v
+
+
+# ------------------------------------------------------------------------- page 8
+def elodea(x, base, height, lean=0):
+    """A water plant's shoot: a stem with whorls of small leaves."""
+    n = max(4, int(height / 8))
+    out = [f'<path d="M{x} {base} Q{x + lean * 0.4} {base - height * 0.5} {x + lean} {base - height}" stroke="#2e7d32" '
+           f'stroke-width="3" fill="none"/>']
+    for k in range(1, n):
+        t = k / n
+        px = x + lean * t * (0.4 + 0.6 * t)
+        py = base - height * t
+        for a in (-50, 50, -140, 140):
+            out.append(leaf_shape(round(px, 1), round(py, 1), 11, 3.5, a - 90 + lean * 0.3, "#43a047", "#2e7d32"))
+    return "".join(out)
+
+
+@viewer
+def p08a():
+    v = Viewer("Pictuer08_61", 8, (480, 340), [30, 68], child="V1", title_size=22)
+    v.title("انطلاق الأكسجين فى الضوء", y=20)
+    bx0, bx1, by0, by1 = 170, 318, 118, 300      # beaker
+    water = by0 + 14
+    fun_y, neck_y = 288, 222                      # funnel mouth and neck
+    tube_x0, tube_x1, tube_top = 232, 256, 48
+    body = [f'<g id="water"><rect x="{bx0 + 3}" y="{water}" width="{bx1 - bx0 - 6}" height="{by1 - water - 3}" '
+            f'fill="#d4ecf7"/></g>']
+    body.append(f'<g id="plant">{elodea(224, by1 - 4, 40, -4)}{elodea(244, by1 - 4, 56, 0)}{elodea(264, by1 - 4, 40, 4)}</g>')
+    body.append(f'<g id="funnel"><path d="M{bx0 + 14} {fun_y} L{tube_x0 + 2} {neck_y} L{tube_x0 + 2} {neck_y - 30} '
+                f'M{bx1 - 14} {fun_y} L{tube_x1 - 2} {neck_y} L{tube_x1 - 2} {neck_y - 30}" fill="none" stroke="#607d8b" '
+                f'stroke-width="3.5" stroke-linejoin="round"/></g>')
+    gas = tube_top + 34
+    body.append(f'<g id="tube"><path d="M{tube_x0} {neck_y - 6} L{tube_x0} {tube_top + 12} Q{tube_x0} {tube_top} '
+                f'{(tube_x0 + tube_x1) / 2} {tube_top} Q{tube_x1} {tube_top} {tube_x1} {tube_top + 12} L{tube_x1} {neck_y - 6}" '
+                f'fill="#d4ecf7" stroke="#455a64" stroke-width="2.5"/>'
+                f'<path d="M{tube_x0 + 1.5} {gas} L{tube_x0 + 1.5} {tube_top + 12} Q{tube_x0 + 1.5} {tube_top + 1.5} '
+                f'{(tube_x0 + tube_x1) / 2} {tube_top + 1.5} Q{tube_x1 - 1.5} {tube_top + 1.5} {tube_x1 - 1.5} {tube_top + 12} '
+                f'L{tube_x1 - 1.5} {gas} Z" fill="#ffffff"/></g>')
+    bubbles = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" stroke="#4f83a8" stroke-width="1.3"/>'
+                      for x, y, r in ((244, 100, 3.5), (240, 122, 3), (248, 144, 3.5), (242, 168, 3), (246, 190, 3.5),
+                                      (240, 212, 3), (248, 226, 3.5), (236, 240, 3)))
+    body.append(f'<g id="bubbles">{bubbles}</g>')
+    body.append(f'<g id="beaker"><path d="M{bx0 - 6} {by0} L{bx0} {by0 + 6} L{bx0} {by1 - 8} Q{bx0} {by1} {bx0 + 8} {by1} '
+                f'L{bx1 - 8} {by1} Q{bx1} {by1} {bx1} {by1 - 8} L{bx1} {by0 + 6} L{bx1 + 6} {by0}" fill="none" '
+                f'stroke="#455a64" stroke-width="3.5" stroke-linejoin="round"/></g>')
+    # the lamp, shining on the plant
+    body.append('<g id="lamp"><path d="M410 58 L440 58 L448 104 L402 104 Z" fill="#90a4ae" stroke="#546e7a" stroke-width="2"/>'
+                '<circle cx="425" cy="118" r="15" fill="#fff59d" stroke="#f9a825" stroke-width="2.5"/>'
+                '<path d="M425 58 L425 36" stroke="#546e7a" stroke-width="3"/></g>')
+    for y1 in (170, 205, 240):
+        a = math.atan2(y1 - 124, 326 - 408)
+        body.append(flow(f"M{408:.1f} {126 + (y1 - 170) * 0.2:.1f} L330 {y1}", "#f9a825", 2.5, (330, y1, math.degrees(a)), 8))
+    v.picture("\n".join(body) + "\n")
+    v.label("أنبوبة اختبار", 150, 62, "r", "tube", (tube_x0 + 1, 64))
+    v.label("فقاقيع الأكسجين", 150, 110, "r", "bubbles", (240, 122))
+    v.label("قمع", 150, 170, "r", "funnel", (204, 266))
+    v.label("الماء", 150, 222, "r", "water", (bx0 + 12, 226))
+    v.label("الضوء", 464, 150, "r", "lamp", (425, 126), side="top")
+    v.label("نبات مائى", 346, 262, "l", "plant", (262, 270))
+    v.label("كأس زجاجية", 346, 302, "l", "beaker", (bx1, 292))
+    return v
+
+
+def leaf_blade(cx, cy, w, h, fill, extra=""):
+    """A broad leaf with a short stalk at its bottom, for the starch test."""
+    return (f'<path d="M{cx} {cy - h / 2} C{cx + w * 0.62} {cy - h * 0.38} {cx + w * 0.56} {cy + h * 0.3} {cx} {cy + h / 2} '
+            f'C{cx - w * 0.56} {cy + h * 0.3} {cx - w * 0.62} {cy - h * 0.38} {cx} {cy - h / 2} Z" fill="{fill}" '
+            f'stroke="#33691e" stroke-width="2"{extra}/>'
+            f'<path d="M{cx} {cy - h / 2 + 6} L{cx} {cy + h / 2 + 18}" stroke="#33691e" stroke-width="2.5"/>')
+
+
+@viewer
+def p08b():
+    v = Viewer("Pictuer08_63", 8, (480, 254), [30, 414], child="V2", title_size=22)
+    v.title("أثر الضوء فى تكوين النشا", y=20)
+    cy, w, h = 124, 120, 150
+    body = [f'<clipPath id="blade"><path d="M120 {cy - h / 2} C{120 + w * 0.62} {cy - h * 0.38} {120 + w * 0.56} '
+            f'{cy + h * 0.3} 120 {cy + h / 2} C{120 - w * 0.56} {cy + h * 0.3} {120 - w * 0.62} {cy - h * 0.38} 120 '
+            f'{cy - h / 2} Z"/></clipPath>']
+    # right: the leaf on the plant in light, a strip of black paper across it
+    body.append(leaf_blade(360, cy, w, h, "#66bb6a"))
+    body.append(f'<rect x="{360 - w / 2}" y="{cy - 14}" width="{w}" height="28" rx="3" fill="#263238"/>')
+    body.append(sun(450, 62, 14, 10, 8))
+    # the step between: boiled, then tested with iodine
+    body.append(flow(f"M282 {cy} L208 {cy}", "#8d6e63", 4, (204, cy, 180), 12))
+    # a dropper of iodine solution
+    body.append(f'<path d="M239 {cy - 70} Q239 {cy - 86} 245 {cy - 86} Q251 {cy - 86} 251 {cy - 70} Z" fill="#8d6e63"/>'
+                f'<path d="M241 {cy - 70} L249 {cy - 70} L247 {cy - 30} L243 {cy - 30} Z" fill="#d7ccc8" stroke="#8d6e63" '
+                f'stroke-width="1.5"/><path d="M245 {cy - 24} Q250 {cy - 16} 245 {cy - 12} Q240 {cy - 16} 245 {cy - 24} Z" '
+                f'fill="#8d4a18"/>')
+    # left: the same leaf after the iodine test: blue-black where it had light,
+    # yellowish brown under the strip, where no starch was made
+    body.append(f'<g clip-path="url(#blade)"><rect x="40" y="{cy - h / 2}" width="160" height="{h}" fill="#283593"/>'
+                f'<rect x="40" y="{cy - 14}" width="160" height="28" fill="#d4a24c"/></g>')
+    body.append(leaf_blade(120, cy, w, h, "none"))
+    v.picture("\n".join(body) + "\n")
+    return v
+
+
+# ------------------------------------------------------------------------ page 10
+@viewer
+def p10():
+    v = Viewer("Pictuer10_66", 10, (480, 600), [30, 68])
+    v.title("طيف امتصاص الكلوروفيل")
+    v.heading("نسبة الامتصاص", 240, 72)
+    ax0, ax1, ay0, ay1 = 64, 448, 100, 420        # chart area: wavelength 400..700 nm left to right
+
+    def g(x, m, s):
+        return math.exp(-((x - m) / s) ** 2 / 2)
+
+    def chl_a(l):
+        return 0.92 * g(l, 430, 14) + 0.3 * g(l, 412, 12) + 0.78 * g(l, 662, 11) + 0.16 * g(l, 615, 14) + 0.03
+
+    def chl_b(l):
+        return 0.98 * g(l, 453, 13) + 0.28 * g(l, 432, 12) + 0.52 * g(l, 642, 11) + 0.12 * g(l, 598, 14) + 0.03
+
+    def path(f):
+        pts = []
+        for l in range(400, 701, 4):
+            x = ax0 + (l - 400) / 300 * (ax1 - ax0)
+            y = ay1 - f(l) * (ay1 - ay0 - 20)
+            pts.append(f"{x:.1f} {y:.1f}")
+        return "M" + " L".join(pts)
+
+    grid = "".join(f'<path d="M{ax0} {y} L{ax1} {y}" stroke="#e0e0e0" stroke-width="1"/>'
+                   for y in range(ay0 + 20, ay1, 60))
+    stops = "".join(f'<stop offset="{o}" stop-color="{c}"/>' for o, c in (
+        (0, "#7b1fa2"), (0.12, "#3949ab"), (0.3, "#1e88e5"), (0.4, "#00acc1"), (0.5, "#43a047"), (0.6, "#c0ca33"),
+        (0.68, "#fdd835"), (0.77, "#fb8c00"), (0.88, "#e53935"), (1, "#b71c1c")))
+    body = [grid,
+            f'<rect x="{ax0}" y="{ay1 + 8}" width="{ax1 - ax0}" height="18" fill="url(#spectrum)"/>',
+            f'<path d="{path(chl_a)}" fill="none" stroke="#1b5e20" stroke-width="3.5"/>',
+            f'<path d="{path(chl_b)}" fill="none" stroke="#7cb342" stroke-width="3.5" stroke-dasharray="9 6"/>',
+            f'<path d="M{ax0} {ay0 - 6} L{ax0} {ay1} L{ax1 + 6} {ay1}" fill="none" stroke="#212121" stroke-width="2.5"/>',
+            arrowhead(ax0, ay0 - 12, -90, "#212121", 10), arrowhead(ax1 + 12, ay1, 0, "#212121", 10)]
+    # the legend's line samples, at the right end of each sentence
+    legend = (500, 536)
+    for y, dash, colour in ((legend[0], "", "#1b5e20"), (legend[1], ' stroke-dasharray="9 6"', "#7cb342")):
+        body.append(f'<path d="M412 {y} L456 {y}" stroke="{colour}" stroke-width="3.5"{dash}/>')
+    v.picture("\n".join(body) + "\n", f'<linearGradient id="spectrum" x1="0" y1="0" x2="1" y2="0">{stops}</linearGradient>')
+    v.label("الخط المتصل يمثل امتصاص الكلوروفيل أ", 402, legend[0], "r")
+    v.label("الخط المتقطع يمثل امتصاص الكلوروفيل ب", 402, legend[1], "r")
+    return v
+
+
 def write(viewers):
     ART.mkdir(parents=True, exist_ok=True)
     for v in viewers:
         for name, text in v.art:
             (ART / name).write_text(text, encoding="utf-8")
-        doc = {"classes": [v.record()]}
-        (VIEWERS / f"p{v.page:02d}.json").write_text(dump_classes(doc), encoding="utf-8")
+    for page in sorted({v.page for v in viewers}):
+        records = [v.record() for v in viewers if v.page == page]
+        (VIEWERS / f"p{page:02d}.json").write_text(dump_classes(records), encoding="utf-8")
     places_file = VIEWERS / "places.json"
     places = json.loads(places_file.read_text(encoding="utf-8")) if places_file.exists() else {"timeline": []}
     mine = {v.cls for v in viewers}
@@ -495,13 +686,14 @@ def write(viewers):
                            + "\n]}\n", encoding="utf-8")
 
 
-def dump_classes(doc):
-    """One class per file, one timeline element per line."""
-    (cls,) = doc["classes"]
-    head = {k: v for k, v in cls.items() if k != "timeline"}
-    text = json.dumps(head, ensure_ascii=False)[:-1]
-    elements = ",\n".join("    " + json.dumps(e, ensure_ascii=False) for e in cls["timeline"])
-    return '{"classes": [\n  ' + text + ', "timeline": [\n' + elements + "\n  ]}\n]}\n"
+def dump_classes(records):
+    """The page's viewer classes, one timeline element per line."""
+    texts = []
+    for cls in records:
+        head = json.dumps({k: v for k, v in cls.items() if k != "timeline"}, ensure_ascii=False)[:-1]
+        elements = ",\n".join("    " + json.dumps(e, ensure_ascii=False) for e in cls["timeline"])
+        texts.append("  " + head + ', "timeline": [\n' + elements + "\n  ]}")
+    return '{"classes": [\n' + ",\n".join(texts) + "\n]}\n"
 
 
 def measure(binary, viewers):
