@@ -668,6 +668,142 @@ def p10():
     return v
 
 
+# ------------------------------------------------------------------------ page 11
+HEAVY, NORMAL = "#e53935", "#64b5f6"   # oxygen-18 and ordinary oxygen
+
+
+def water_molecule(x, y, oxygen, ident=""):
+    ident = f' id="{ident}"' if ident else ""
+    return (f'<circle cx="{x - 9}" cy="{y + 6}" r="4.5" fill="#ffffff" stroke="#757575" stroke-width="1.2"/>'
+            f'<circle cx="{x + 9}" cy="{y + 6}" r="4.5" fill="#ffffff" stroke="#757575" stroke-width="1.2"/>'
+            f'<circle{ident} cx="{x}" cy="{y}" r="7.5" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>')
+
+
+def co2_molecule(x, y, oxygen):
+    return (f'<circle cx="{x - 13}" cy="{y}" r="7" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>'
+            f'<circle cx="{x + 13}" cy="{y}" r="7" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>'
+            f'<circle cx="{x}" cy="{y}" r="6.5" fill="#424242"/>')
+
+
+def collecting_setup(top, water_o, co2_o, gas, ids):
+    """A beaker of water with green algae under a funnel, the gas they give off
+    collected in a test tube; molecules of its water and its dissolved carbon dioxide."""
+    bx0, bx1, rim, bottom = 160, 320, top + 64, top + 216
+    water = rim + 12
+    mouth, neck = bottom - 10, bottom - 64
+    t0, t1, tt = 230, 250, top + 4
+    out = [f'<rect x="{bx0 + 3}" y="{water}" width="{bx1 - bx0 - 6}" height="{bottom - water - 3}" fill="#d4ecf7"/>']
+    algae = "".join(ellipse(x, y, 7, 5, "#2e7d32", ' opacity="0.9"') for x, y in (
+        (218, bottom - 14), (232, bottom - 18), (246, bottom - 13), (260, bottom - 17), (226, bottom - 26),
+        (240, bottom - 28), (254, bottom - 25), (238, bottom - 38), (246, bottom - 8), (212, bottom - 9),
+        (268, bottom - 10)))
+    out.append(f'<g id="{ids["algae"]}">{algae}</g>')
+    out.append(f'<path d="M{bx0 + 22} {mouth} L{t0 + 2} {neck} L{t0 + 2} {neck - 24} M{bx1 - 22} {mouth} L{t1 - 2} {neck} '
+               f'L{t1 - 2} {neck - 24}" fill="none" stroke="#607d8b" stroke-width="3" stroke-linejoin="round"/>')
+    gas_bottom = tt + 40
+    out.append(f'<path d="M{t0} {neck - 4} L{t0} {tt + 10} Q{t0} {tt} {(t0 + t1) / 2} {tt} Q{t1} {tt} {t1} {tt + 10} '
+               f'L{t1} {neck - 4}" fill="#d4ecf7" stroke="#455a64" stroke-width="2.5"/>')
+    out.append(f'<g id="{ids["gas"]}"><path d="M{t0 + 1.5} {gas_bottom} L{t0 + 1.5} {tt + 10} Q{t0 + 1.5} {tt + 1.5} '
+               f'{(t0 + t1) / 2} {tt + 1.5} Q{t1 - 1.5} {tt + 1.5} {t1 - 1.5} {tt + 10} L{t1 - 1.5} {gas_bottom} Z" '
+               f'fill="{gas}" opacity="0.55"/></g>')
+    out.append("".join(f'<circle cx="{x}" cy="{y}" r="3" fill="{gas}" stroke="#455a64" stroke-width="0.8"/>'
+                       for x, y in ((240, neck - 8), (238, neck - 36), (242, neck - 66), (239, neck - 94))))
+    out.append(f'<path d="M{bx0 - 5} {rim} L{bx0} {rim + 5} L{bx0} {bottom - 8} Q{bx0} {bottom} {bx0 + 8} {bottom} '
+               f'L{bx1 - 8} {bottom} Q{bx1} {bottom} {bx1} {bottom - 8} L{bx1} {rim + 5} L{bx1 + 5} {rim}" fill="none" '
+               f'stroke="#455a64" stroke-width="3" stroke-linejoin="round"/>')
+    out.append(water_molecule(186, water + 30, water_o, ids.get("heavy", "")) + water_molecule(296, water + 48, water_o)
+               + f'<g id="{ids["co2"]}">{co2_molecule(190, water + 80, co2_o)}</g>' + co2_molecule(292, water + 16, co2_o))
+    return "".join(out)
+
+
+@viewer
+def p11():
+    v = Viewer("Pictuer11_68", 11, (480, 600), [30, 68], title_size=22)
+    v.title("مصدر الأكسجين فى البناء الضوئى")
+    # above: the water carries oxygen-18; below: the carbon dioxide does
+    body = [collecting_setup(52, HEAVY, NORMAL, HEAVY, {"algae": "algae", "gas": "gas-heavy", "co2": "co2-a",
+                                                          "heavy": "o18"}),
+            collecting_setup(316, NORMAL, HEAVY, NORMAL, {"algae": "algae-b", "gas": "gas-normal", "co2": "co2-b"})]
+    for cy in (150, 414):
+        body.append(f'<g id="{"lamp" if cy == 150 else "lamp-b"}">{sun(414, cy, 16, 10, 9)}</g>')
+        for dy in (-10, 24):
+            body.append(flow(f"M388 {cy + dy * 0.4 + 12} L334 {cy + dy + 40}", "#f5a623", 2.5,
+                             (334, cy + dy + 40, math.degrees(math.atan2(dy * 0.6 + 28, -54))), 8))
+    v.picture("\n".join(body) + "\n")
+    v.label("أكسجين ثقيل", 346, 76, "l", "gas-heavy", (240, 76))
+    v.label("O18", 150, 158, "r", "o18", (182, 158))
+    v.label("ضوء", 414, 194, "c", "lamp", (414, 152), side="top")
+    v.label("طحلب أخضر", 150, 236, "r", "algae", (214, 257))
+    v.label("أكسجين عادى", 346, 340, "l", "gas-normal", (240, 340))
+    v.label("ثانى أكسيد الكربون", 156, 472, "r", "co2-b", (178, 472), size=18)
+    return v
+
+
+# ------------------------------------------------------------------------ page 12
+def burst(cx, cy, r, colour, points=9):
+    pts = []
+    for i in range(points * 2):
+        a = math.pi * i / points
+        rr = r if i % 2 == 0 else r * 0.5
+        pts.append(f"{cx + rr * math.cos(a):.1f} {cy + rr * math.sin(a):.1f}")
+    return f'<path d="M{" L".join(pts)} Z" fill="{colour}" stroke="#e65100" stroke-width="1.5"/>'
+
+
+def granum(cx, cy, n, w, h=14, ident="granum"):
+    discs = "".join(f'<rect x="{cx - w / 2}" y="{cy - n * (h + 2) / 2 + k * (h + 2)}" width="{w}" height="{h}" '
+                    f'rx="{h / 2}" fill="#4caf50" stroke="#1f6b28" stroke-width="1.5"/>' for k in range(n))
+    return f'<g id="{ident}">{discs}</g>'
+
+
+def bolt(x, y, s=1, ident="energy"):
+    return (f'<g id="{ident}"><path transform="translate({x} {y}) scale({s})" d="M6 -22 L-10 4 L0 4 L-6 22 L12 -6 '
+            f'L2 -6 Z" fill="#ffca28" stroke="#f57f17" stroke-width="2" stroke-linejoin="round"/></g>')
+
+
+def drop(x, y, s=1, ident="water"):
+    return (f'<g id="{ident}"><path transform="translate({x} {y}) scale({s})" d="M0 -20 C8 -8 14 0 14 8 C14 16 7 21 0 21 '
+            f'C-7 21 -14 16 -14 8 C-14 0 -8 -8 0 -20 Z" fill="#4fc3f7" stroke="#0277bd" stroke-width="2"/></g>')
+
+
+@viewer
+def p12():
+    v = Viewer("Pictuer12_70", 12, (480, 600), [30, 68])
+    v.title("التفاعلات الضوئية")
+    body = [f'<g id="sun">{sun(400, 112, 24, 12, 12)}</g>',
+            granum(250, 290, 6, 160)]
+    # light onto the chlorophyll
+    for x1 in (280, 306):
+        body.append(flow(f"M{x1 + 84} 150 L{x1} 236", "#f5a623", 3.5, (x1, 238, math.degrees(math.atan2(88, -84))), 11))
+    # water split by the light energy the chlorophyll took up
+    body.append(drop(92, 500, 1.2))
+    body.append(flow("M104 472 L146 424", "#0277bd", 3.5, (148, 421, -48), 11))
+    body.append(f'<g id="split">{burst(166, 400, 24, "#ffb74d")}</g>')
+    body.append(flow("M196 350 L180 378", "#f9a825", 3, (178, 381, 118), 9))
+    # oxygen given off
+    bubbles = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#e3f2fd" stroke="#1565c0" stroke-width="1.8"/>'
+                      for x, y, r in ((56, 400, 9), (74, 390, 6), (44, 382, 6), (66, 374, 7)))
+    body.append(flow("M138 398 L96 392", "#1565c0", 3, (92, 391, 188), 10))
+    body.append(f'<g id="oxygen">{bubbles}</g>')
+    # hydrogen to its acceptor, which carries it to the dark reactions
+    body.append(flow("M192 410 L320 432", "#6a1b9a", 3.5, (324, 433, 10), 11))
+    body.append('<g id="acceptor"><rect x="330" y="414" width="66" height="40" rx="12" fill="#e1bee7" stroke="#6a1b9a" '
+                'stroke-width="2"/><circle cx="350" cy="434" r="6" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/>'
+                '<circle cx="376" cy="434" r="6" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/></g>')
+    body.append(flow("M400 456 L428 500", "#6a1b9a", 3.5, (430, 503, 58), 11))
+    # the energy kept as a chemical compound
+    body.append(flow("M336 318 L380 338", "#f9a825", 3.5, (383, 339, 24), 10))
+    body.append(bolt(404, 344, 1.1))
+    v.picture("\n".join(body) + "\n")
+    v.label("ضوء الشمس", 330, 84, "r", "sun", (388, 104))
+    v.label("كلوروفيل", 150, 290, "r", "granum", (178, 290))
+    v.label("ماء", 150, 516, "l", "water", (104, 504))
+    v.label("انشطار الماء", 208, 470, "l", "split", (172, 412))
+    v.label("أكسجين", 60, 340, "c", "oxygen", (64, 372))
+    v.label("مستقبل الهيدروجين", 386, 392, "c", "acceptor", (362, 418))
+    v.label("طاقة كيميائية", 404, 290, "c", "energy", (406, 328))
+    return v
+
+
 def write(viewers):
     ART.mkdir(parents=True, exist_ok=True)
     for v in viewers:
@@ -718,7 +854,8 @@ def measure(binary, viewers):
         if boxes.get(key) != box:
             changed += 1
         boxes[key] = box
-    BOXES.write_text(json.dumps(dict(sorted(boxes.items())), ensure_ascii=False, indent=0) + "\n", encoding="utf-8")
+    BOXES.write_text("{\n" + ",\n".join(f"  {json.dumps(k, ensure_ascii=False)}: {json.dumps(b)}"
+                                        for k, b in sorted(boxes.items())) + "\n}\n", encoding="utf-8")
     return changed
 
 
