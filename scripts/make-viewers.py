@@ -804,6 +804,141 @@ def p12():
     return v
 
 
+# ------------------------------------------------------------------------ page 14
+def capsule(cx, cy, n, fill, ident=""):
+    """A molecule as its carbon atoms: n black dots in a rounded box."""
+    w = n * 12 + 10
+    dots = "".join(f'<circle cx="{cx - (n - 1) * 6 + k * 12}" cy="{cy}" r="4" fill="#212121"/>' for k in range(n))
+    body = f'<rect x="{cx - w / 2}" y="{cy - 10}" width="{w}" height="20" rx="10" fill="{fill}" stroke="#455a64" stroke-width="1.5"/>{dots}'
+    return f'<g id="{ident}">{body}</g>' if ident else body
+
+
+def hexagon(cx, cy, r, fill, stroke):
+    pts = " L".join(f"{cx + r * math.cos(math.radians(30 + 60 * k)):.1f} {cy + r * math.sin(math.radians(30 + 60 * k)):.1f}"
+                    for k in range(6))
+    return f'<path d="M{pts} Z" fill="{fill}" stroke="{stroke}" stroke-width="2.5"/>'
+
+
+def carrier(x, y, ident="hydrogen"):
+    return (f'<g id="{ident}"><rect x="{x - 26}" y="{y - 14}" width="52" height="28" rx="10" fill="#e1bee7" stroke="#6a1b9a" '
+            f'stroke-width="2"/><circle cx="{x - 10}" cy="{y}" r="5" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/>'
+            f'<circle cx="{x + 10}" cy="{y}" r="5" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/></g>')
+
+
+@viewer
+def p14():
+    v = Viewer("Pictuer14_73", 14, (480, 600), [30, 68], typefaces=("Font2_9", "Font_5"))
+    v.title("دورة كالفن")
+    x0, y0, x1, y1 = 120, 170, 360, 470
+    body = [f'<g id="stroma"><rect x="14" y="54" width="452" height="500" rx="24" fill="#f1f8e9"/></g>',
+            f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="44" fill="none" stroke="#90a4ae" '
+            f'stroke-width="6"/>']
+    # the direction of the cycle: across the top to the right, down, back along the bottom, up the left
+    for x, y, a in ((190, y0, 0), (x1, 332, 90), (310, y1, 180), (x0, 232, -90)):
+        body.append(arrowhead(x + (8 if a == 0 else -8 if a == 180 else 0), y + (8 if a == 90 else -8 if a == -90 else 0),
+                              a, "#607d8b", 15))
+    body.append(f'<g id="regeneration"><rect x="{x0 - 8}" y="{y0 + 60}" width="16" height="{y1 - y0 - 120}" fill="none"/></g>')
+    # carbon dioxide joins the five-carbon compound
+    body.append(f'<g id="co2">{co2_molecule(400, 130, "#90a4ae")}</g>')
+    body.append(flow("M384 140 L300 165", "#607d8b", 3, (296, 166, 164), 10))
+    body.append(capsule(240, y0, 5, "#c5e1a5", "rubp"))
+    body.append(capsule(x1, 270, 6, "#ffe082", "unstable"))
+    body.append(f'<g id="pga">{capsule(x1, 378, 3, "#b3e5fc")}{capsule(x1, 402, 3, "#b3e5fc")}</g>')
+    body.append(capsule(240, y1, 3, "#f8bbd0", "g3p"))
+    # energy and hydrogen from the light reactions turn it into a three-carbon sugar
+    body.append(bolt(410, 444, 0.9))
+    body.append(flow("M394 446 L370 448", "#f9a825", 3, (366, 448, 175), 9))
+    body.append(carrier(410, 500))
+    body.append(flow("M384 494 L362 478", "#6a1b9a", 3, (358, 475, 216), 9))
+    # some of the sugar leaves the cycle to build glucose; the rest, with energy, remakes the five-carbon compound
+    body.append(f'<g id="glucose">{hexagon(84, 500, 22, "#fff3e0", "#e65100")}</g>')
+    body.append(flow(f"M{240 - 26} {y1 + 6} L112 494", "#e65100", 3, (108, 495, 172), 10))
+    body.append(bolt(70, 290, 0.8, "energy-regeneration"))
+    body.append(flow("M86 292 L108 296", "#f9a825", 3, (112, 297, 10), 9))
+    v.picture("\n".join(body) + "\n")
+
+    def lab(text, x, y, anchor, target, point, side=None):
+        v.label(text, x, y, anchor, target, point, side, size=18, weight="normal")
+
+    lab("الحشوة", 60, 96, "c", "stroma", (60, 120))
+    lab("ثانى أكسيد الكربون", 400, 92, "c", "co2", (400, 123))
+    lab("مركب خماسى الكربون", 240, 128, "c", "rubp", (236, y0 - 4))
+    lab("مركب سداسى غير ثابت", 312, 270, "r", "unstable", (x1 - 34, 270))
+    lab("مركب ثلاثى الكربون", 320, 390, "r", "pga", (x1 - 16, 390))
+    lab("طاقة", 432, 444, "l", "energy", (414, 444))
+    lab("هيدروجين", 410, 538, "c", "hydrogen", (410, 510))
+    lab("سكر ثلاثى الكربون", 240, 512, "c", "g3p", (240, y1 + 6))
+    lab("جلوكوز", 84, 542, "c", "glucose", (84, 516))
+    lab("تجديد المركب الخماسى", 136, 330, "l", "regeneration", (x0, 330))
+    return v
+
+
+# ------------------------------------------------------------------------ page 15
+@viewer
+def p15():
+    v = Viewer("Pictuer15_75", 15, (480, 600), [30, 68])
+    v.title("نواتج البناء الضوئى")
+    body = [leaf_shape(120, 330, 250, 72, -18, "#66bb6a", "#2e7d32")]
+    # glucose made in the leaf
+    body.append(hexagon(240, 290, 26, "#fff3e0", "#e65100"))
+    # oxygen to the air
+    for x, y in ((96, 140), (134, 104), (70, 92)):
+        body.append(f'<circle cx="{x - 8}" cy="{y}" r="10" fill="#bbdefb" stroke="#1565c0" stroke-width="2"/>'
+                    f'<circle cx="{x + 8}" cy="{y}" r="10" fill="#bbdefb" stroke="#1565c0" stroke-width="2"/>')
+    body.append(flow("M190 262 L140 176", "#1565c0", 4, (137, 171, -120), 12))
+    # water
+    body.append(drop(360, 110, 0.9, "w1") + drop(400, 146, 0.7, "w2") + drop(340, 160, 0.6, "w3"))
+    body.append(flow("M290 262 L332 190", "#0277bd", 4, (335, 185, -60), 12))
+    # the glucose stored as starch: a chain of sugar rings, and grains of it
+    body.append(flow("M240 322 L240 386", "#e65100", 4, (240, 392, 90), 12))
+    body.append(f'<path d="M120 430 L360 430" stroke="#e65100" stroke-width="3"/>')
+    body.append("".join(hexagon(120 + k * 40, 430, 16, "#fff3e0", "#e65100") for k in range(7)))
+    for x, y, r in ((170, 500, 16), (214, 512, 12), (256, 498, 18), (300, 514, 13), (340, 500, 15)):
+        body.append(ellipse(x, y, r, r * 0.8, "#ede7f6", ' stroke="#7e57c2" stroke-width="2"'))
+        body.append(ellipse(x - 2, y - 1, r * 0.45, r * 0.35, "none", ' stroke="#b39ddb" stroke-width="1.5"'))
+    v.picture("\n".join(body) + "\n")
+    return v
+
+
+# ------------------------------------------------------------------------ page 16
+@viewer
+def p16():
+    v = Viewer("Pictuer16_77", 16, (480, 600), [30, 68])
+    v.title("عملية البناء الضوئى")
+    soil = 470
+    body = [f'<path d="M40 {soil} L440 {soil} L424 552 Q422 560 414 560 L66 560 Q58 560 56 552 Z" fill="#c8a27a" '
+            f'stroke="#8d6e4f" stroke-width="2"/>',
+            '<g stroke="#8d6e4f" stroke-width="3" fill="none" stroke-linecap="round">'
+            f'<path d="M240 {soil} C240 500 236 520 230 546"/><path d="M240 {soil + 6} C262 500 280 510 296 526"/>'
+            f'<path d="M240 {soil + 8} C220 496 200 506 186 520"/></g>',
+            f'<path d="M240 {soil} L240 196" stroke="#3b8c3f" stroke-width="12" stroke-linecap="round"/>']
+    body.append(leaf_shape(240, 250, 150, 40, 200, "#4caf50", "#2e7d32"))
+    body.append(leaf_shape(240, 300, 150, 40, -20, "#4caf50", "#2e7d32"))
+    body.append(leaf_shape(240, 200, 70, 20, -80, "#4caf50", "#2e7d32"))
+    body.append(f'<g id="sun">{sun(410, 102, 24, 12, 11)}</g>')
+    for x1, y1 in ((352, 262), (312, 238)):
+        a = math.atan2(y1 - 102, x1 - 410)
+        body.append(flow(f"M{410 + 46 * math.cos(a):.1f} {102 + 46 * math.sin(a):.1f} L{x1} {y1}", "#f5a623", 3.5,
+                         (x1, y1, math.degrees(a)), 11))
+    # carbon dioxide into the leaf, oxygen out of it
+    body.append(f'<g id="co2">{flow("M36 196 L132 224", "#78909c", 5, (138, 226, 16), 14)}</g>')
+    body.append(f'<g id="o2">{flow("M126 262 L40 300", "#1e88e5", 5, (34, 303, 156), 14)}</g>')
+    # water up the stem from the roots, sugar down it from the leaves
+    body.append(f'<g id="water">{flow(f"M222 {soil + 36} L222 330", "#0288d1", 4, (222, 324, -90), 12)}</g>')
+    body.append(f'<g id="sugar">{flow(f"M258 330 L258 {soil + 30}", "#ef6c00", 4, (258, soil + 36, 90), 12)}</g>')
+    v.picture("\n".join(body) + "\n")
+
+    def lab(text, x, y, anchor, target, point, side=None):
+        v.label(text, x, y, anchor, target, point, side, size=18, colour=PURPLE)
+
+    lab("ضوء الشمس", 410, 160, "c", "sun", (410, 110))
+    lab("ثانى أكسيد الكربون", 26, 164, "l", "co2", (60, 203))
+    lab("الأكسجين", 30, 326, "l", "o2", (60, 292))
+    lab("الماء", 200, 420, "r", "water", (222, 420))
+    lab("سكر الجلوكوز", 280, 420, "l", "sugar", (258, 420))
+    return v
+
+
 def write(viewers):
     ART.mkdir(parents=True, exist_ok=True)
     for v in viewers:
