@@ -9,8 +9,8 @@
 
 #include <librsvg/rsvg.h>
 
-#include "platform/content/assets.h"
-#include "platform/runtime/behaviour.h"
+#include "base/assets.h"
+#include "shell/behaviours.h"
 #include "platform/content/embed.h"
 #include "platform/content/model.h"
 #include "summary/viewer_check.h"

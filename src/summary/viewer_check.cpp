@@ -8,7 +8,7 @@
 
 #include <librsvg/rsvg.h>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "platform/content/model.h"
 #include "platform/runtime/stage.h"
 #include "text/layout.h"

@@ -8,9 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "platform/content/model.h"
 #include "platform/runtime/behaviour.h"
+#include "shell/behaviours.h"
 #include "summary/viewer_check.h"
 
 namespace lesson {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "platform/runtime/behaviour.h"
 #include "text/parse.h"
 #include "text/typefaces.h"
@@ -482,7 +482,8 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
 
 // Class references, block name uniqueness and placement args, once every class is known.
 void Loader::checkClassReferences() {
-    for (auto& [name, c] : lesson_->classes) {
+    for (auto& [className, c] : lesson_->classes) {
+        const std::string& name = className;  // a lambda may not capture a structured binding before C++20 in clang 14
         auto visit = [&](const Element& e, const std::string& where) {
             if (e.kind == ElementKind::Child) {
                 const ClassDesc* child = lesson_->find(e.childClass);
@@ -587,7 +588,9 @@ void Loader::checkDuplicateChildren(const ClassDesc& c) {
 
 std::unique_ptr<Lesson> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
                                    std::vector<std::string>& errors) {
-    return Loader(store, behaviours, errors).run();
+    std::unique_ptr<Lesson> lesson = Loader(store, behaviours, errors).run();
+    if (lesson) lesson->behaviours = &behaviours;
+    return lesson;
 }
 
 }  // namespace lesson

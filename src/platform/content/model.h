@@ -86,6 +86,9 @@ class BehaviourRegistry;
 struct Lesson {
     std::map<std::string, ClassDesc, std::less<>> classes;
     std::unique_ptr<text::Typefaces> typefaces;
+    // The registry the classes were checked against; the stage makes each
+    // clip's behaviour from it. It outlives the lesson.
+    const BehaviourRegistry* behaviours = nullptr;
 
     const ClassDesc* find(std::string_view name) const {
         auto it = classes.find(name);
