@@ -86,25 +86,29 @@ TEST_P(TwoPageViewerTest, PagesToItsSecondPageAndBack) {
     expectPage(1, "page 1");
     expectArrows("inactive", "active", "page 1 after a tick");
 
-    s.run("press summary/V/N_Pic");
-    expectPage(2, "Next pressed");
-    expectArrows("active", "active", "Next pressed, before the tick");
-    s.run({"release summary/V/N_Pic", "tick 1"});
-    expectArrows("active", "inactive", "page 2 after a tick");
-
-    // On the last page Next does nothing, before and after its release.
-    s.run({"press summary/V/N_Pic", "release summary/V/N_Pic", "tick 1"});
-    expectPage(2, "Next pressed on page 2");
-
-    s.run("press summary/V/P_Pic");
-    expectPage(1, "Previous pressed");
-    expectArrows("active", "active", "Previous pressed, before the tick");
-    s.run({"release summary/V/P_Pic", "tick 1"});
-    expectArrows("inactive", "active", "back on page 1 after a tick");
-
-    // Back on page 1 (its first-frame action ran again), one press still moves one page.
-    s.run({"press summary/V/N_Pic", "release summary/V/N_Pic", "tick 1"});
-    expectPage(2, "Next pressed again");
+    // Each press: the viewer's page and its arrows at once, then after the release and a tick.
+    struct Step {
+        const char* arrow;
+        int page;
+        const char *prevAtOnce, *nextAtOnce, *prevAfterTick, *nextAfterTick;
+    };
+    const Step steps[] = {
+        {"N_Pic", 2, "active", "active", "active", "inactive"},
+        {"N_Pic", 2, "active", "inactive", "active", "inactive"},  // Next on the last page does nothing
+        {"P_Pic", 1, "active", "active", "inactive", "active"},
+        {"P_Pic", 1, "inactive", "active", "inactive", "active"},  // Previous on page 1 does nothing
+        // Back on page 1 its first-frame action ran again; one press still moves one page.
+        {"N_Pic", 2, "active", "active", "active", "inactive"},
+    };
+    for (const Step& step : steps) {
+        const std::string control = std::string("summary/V/") + step.arrow;
+        const std::string when = std::string(step.arrow) + " pressed, page " + std::to_string(step.page);
+        s.run("press " + control);
+        expectPage(step.page, when);
+        expectArrows(step.prevAtOnce, step.nextAtOnce, when + ", before the tick");
+        s.run({"release " + control, "tick 1"});
+        expectArrows(step.prevAfterTick, step.nextAfterTick, when + ", after a tick");
+    }
 }
 
 TEST_P(TwoPageViewerTest, LeavingTheSummaryPageOnPageTwoForgetsIt) {
