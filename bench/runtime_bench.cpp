@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/content/loader.h"
+#include "platform/runtime/behaviour.h"
 #include "shell/behaviours.h"
 #include "platform/driver.h"
 
@@ -17,8 +19,7 @@ namespace {
 
 const Lesson& lessonOnce() {
     static std::unique_ptr<Lesson> lesson = [] {
-        std::vector<std::string> errors;
-        return loadLesson(embeddedAssets(), lessonBehaviours(), errors);
+        return loadLesson(embeddedAssets(), lessonBehaviours()).release();
     }();
     return *lesson;
 }

@@ -11,7 +11,7 @@ namespace {
 // The real content, with a root whose one frame shows a two-page and a
 // one-page viewer side by side.
 const char* kViewerRoot = R"({"classes": [
-  {"class": "LessonRoot", "type": "clip", "behaviour": "LessonRoot", "scenes": [{"name": "main", "frames": 1}],
+  {"class": "LessonRoot", "type": "clip", "scenes": [{"name": "main", "frames": 1}],
    "timeline": [
      {"scene": "main", "child": "two", "class": "Viewer2_1", "at": [0, 0]},
      {"scene": "main", "child": "one", "class": "Viewer1_1", "at": [500, 0]}]},
@@ -32,9 +32,11 @@ public:
             store_.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
         }
         store_.add("shell/root.json", kViewerRoot);
-        std::vector<std::string> errors;
-        lesson_ = loadLesson(store_, lessonBehaviours(), errors);
-        for (const std::string& e : errors) ADD_FAILURE() << e;
+        auto lesson = loadLesson(store_, lessonBehaviours());
+        if (lesson.isError())
+            for (const Error& e : lesson.errors()) ADD_FAILURE() << e.text();
+        else
+            lesson_ = lesson.release();
         driver_ = std::make_unique<Driver>(*lesson_, store_, out_);
     }
     void run(const std::string& line) {

@@ -12,6 +12,7 @@
 #include "base/assets.h"
 #include "shell/behaviours.h"
 #include "platform/driver.h"
+#include "platform/content/loader.h"
 #include "platform/content/model.h"
 
 namespace lesson::testing {
@@ -19,10 +20,10 @@ namespace lesson::testing {
 // The real lesson, loaded once for the whole test run.
 inline const Lesson& realLesson() {
     static const std::unique_ptr<Lesson> lesson = [] {
-        std::vector<std::string> errors;
-        auto l = loadLesson(embeddedAssets(), lessonBehaviours(), errors);
-        for (const std::string& e : errors) ADD_FAILURE() << e;
-        return l;
+        auto l = loadLesson(embeddedAssets(), lessonBehaviours());
+        if (!l.isError()) return l.release();
+        for (const Error& e : l.errors()) ADD_FAILURE() << e.text();
+        return std::unique_ptr<Lesson>();
     }();
     return *lesson;
 }

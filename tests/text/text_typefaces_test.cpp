@@ -62,15 +62,14 @@ TEST(TextTypefaces, EveryFaceCoversArabicAndTheTab) {
 TEST(TextTypefaces, LoadingFromAStoreWithoutTheFaceFails) {
     MemoryAssetStore store;
     store.add("typefaces.json", embeddedAssets().text("typefaces.json"));
-    std::string error;
-    EXPECT_EQ(Typefaces::load(store, error), nullptr);
+    ErrorOr<std::unique_ptr<Typefaces>> t = Typefaces::load(store);
+    ASSERT_TRUE(t.isError());
+    std::string error = t.error().text();
     EXPECT_NE(error.find("typefaces/Font_5.ttf"), std::string::npos) << error;
 }
 
 TEST(TextTypefaceRegistration, TheFirstTypefaceIsTestedThenAllAreRegistered) {
-    std::string error;
-    auto t = Typefaces::load(embeddedAssets(), error);
-    ASSERT_NE(t, nullptr) << error;
+    auto t = Typefaces::load(embeddedAssets()).release();
     EXPECT_FALSE(t->isRegistered("Font_5"));
     EXPECT_EQ(t->requestFor({"Font_5", "Font_6"}), Registration::Registered);
     EXPECT_TRUE(t->isRegistered("Font_5"));
@@ -81,9 +80,7 @@ TEST(TextTypefaceRegistration, TheFirstTypefaceIsTestedThenAllAreRegistered) {
 }
 
 TEST(TextTypefaceRegistration, AnUnavailableFirstTypefaceRegistersNothing) {
-    std::string error;
-    auto t = Typefaces::load(embeddedAssets(), error);
-    ASSERT_NE(t, nullptr) << error;
+    auto t = Typefaces::load(embeddedAssets()).release();
     EXPECT_EQ(t->requestFor({"Font_99", "Font_7"}), Registration::NotReady);
     EXPECT_FALSE(t->isRegistered("Font_7"));
 }
@@ -94,7 +91,7 @@ TEST(TextTypefaces, TypefacesUsedInFirstUseOrder) {
                                  {"style": "artLabel", "text": "ساط"}]},
                        {"runs": [{"style": "artLabel", "text": ""}]}]})"));
     EXPECT_EQ(typefacesUsed(b, faces()), (std::vector<std::string>{"Font2_9", "Font_5"}));
-    EXPECT_FALSE(checkCoverage(b, faces()).has_value());
+    EXPECT_FALSE(checkCoverage(b, faces()).isError());
 }
 
 }  // namespace
