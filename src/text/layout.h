@@ -33,14 +33,23 @@ struct LineRun {
     std::vector<PlacedGlyph> glyphs;
 };
 
+// What a line's glyphs cover when drawn, from the typefaces' glyph extents (the
+// outlines, not the advances or the line box), in block coordinates. Empty for
+// a line that draws nothing (spaces, tabs, an empty paragraph).
+struct InkBox {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty = true;
+};
+
 // One line: its baseline, the left and right ends of what it shows (white space
-// that hangs past a wrapped line's end is not counted), and its characters in
-// visual order, left to right.
+// that hangs past a wrapped line's end is not counted), its characters in
+// visual order, left to right, and its ink.
 struct Line {
     int paragraph;
     double baseline, left, right;
     std::u32string visual;
     std::vector<LineRun> runs;
+    InkBox ink;
 };
 
 // A laid-out block. `width`/`height` is the box it is drawn in: the stored box
@@ -69,7 +78,8 @@ private:
 };
 
 // {"box": [w, h], "storedBox": [w, h], "lines": [{"paragraph", "baseline", "left", "right",
-//  "text" (UTF-8, visual order), "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript"}]}]}
+//  "text" (UTF-8, visual order), "ink": [x0, y0, x1, y1] or null,
+//  "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript"}]}]}
 nlohmann::json layoutJson(const Layout& layout);
 
 }  // namespace lesson::text

@@ -122,7 +122,14 @@ std::unique_ptr<Typefaces> Typefaces::load(const AssetStore& store, std::string&
             error = "typeface " + id + ": no readable face at typefaces/" + id + ".ttf";
             return nullptr;
         }
+        const nlohmann::json& adjust = entry.value("sizeAdjust", nlohmann::json(1.0));
+        if (!adjust.is_number() || adjust.get<double>() <= 0 || adjust.get<double>() > 2) {
+            FT_Done_Face(face);
+            error = "typefaces.json: typeface " + id + ": sizeAdjust must be a number above 0 and at most 2";
+            return nullptr;
+        }
         out->faces_.push_back(std::make_unique<Typeface>(id, entry["family"], *weightOf(entry["weight"]), face));
+        out->faces_.back()->setSizeAdjust(adjust.get<double>());
     }
     return out;
 }

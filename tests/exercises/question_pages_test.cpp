@@ -267,5 +267,64 @@ TEST(QuestionPages, NoQuestionTextOverflowsItsBox) {
     }
 }
 
+// The blocks and artwork texts of a question page.
+std::vector<const Element*> textsOf(const ClassDesc& c) {
+    std::vector<const Element*> out;
+    for (const Element& e : c.timeline)
+        if (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText) out.push_back(&e);
+    return out;
+}
+
+// Calls `check(page, element, layout)` for every text of every question page, laid out
+// as the page shows it (the layout command's JSON, with the block's stage origin).
+template <class Check>
+void forEveryQuestionText(Check check) {
+    Session s;
+    s.run("click sce2");
+    for (int page = 1; page <= 28; ++page, s.run({"tick 1", "press N"})) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        for (const Element* e : textsOf(s.stage().find("Q")->cls())) check(page, *e, s.print("layout Q/" + e->name));
+    }
+}
+
+// A blank read after the stem's last word: the paragraph holding a dot leader
+// is never broken, or the leader would stand before the words that end the
+// sentence (in reading order) on the line above.
+TEST(QuestionPages, ParagraphsHoldingALeaderStayOnOneLine) {
+    int leaders = 0;
+    forEveryQuestionText([&](int, const Element& e, const nlohmann::json& layout) {
+        for (size_t p = 0; p < e.block->paragraphs.size(); ++p) {
+            if (textOf(e.block->paragraphs[p]).find(U"........") == std::u32string::npos) continue;
+            ++leaders;
+            int lines = 0;
+            for (const nlohmann::json& l : layout["lines"]) lines += l["paragraph"] == int(p);
+            EXPECT_EQ(lines, 1) << e.name << " paragraph " << p + 1;
+        }
+    });
+    EXPECT_EQ(leaders, 27) << "every stem but page 14's holds one leader";
+}
+
+// Every text of a question page, box and ink, stands inside the 1024 x 768 stage.
+// One box is let out on the left: page 6's full stop keeps the 673.8 px box of
+// its form, right-aligned to close the stem just left of the leader, so the
+// empty start of that box reaches past the stage's left edge.
+TEST(QuestionPages, EveryQuestionTextStandsInsideTheStage) {
+    forEveryQuestionText([&](int page, const Element& e, const nlohmann::json& layout) {
+        double x = layout["stage_origin"][0], y = layout["stage_origin"][1];
+        const bool fullStopOfPage6 = page == 6 && e.block->paragraphs.size() == 3;
+        if (!fullStopOfPage6) {
+            EXPECT_GE(x, 0) << e.name;
+        }
+        EXPECT_GE(y, 0) << e.name;
+        EXPECT_LE(x + layout["box"][0].get<double>(), 1024) << e.name;
+        EXPECT_LE(y + layout["box"][1].get<double>(), 768) << e.name;
+        for (const nlohmann::json& l : layout["lines"]) {
+            if (l["ink"].is_null()) continue;
+            EXPECT_GE(x + l["ink"][0].get<double>(), 0) << e.name;
+            EXPECT_LE(x + l["ink"][2].get<double>(), 1024) << e.name;
+        }
+    });
+}
+
 }  // namespace
 }  // namespace lesson::testing
