@@ -21,9 +21,10 @@ struct PlacedGlyph {
     double x, y;
 };
 
-// A stretch of a line in one typeface, size and colour, left to right. `size`
-// is the drawn size (a subscript's is smaller than its run's). A tab is a run
-// of its own with no glyphs.
+// A stretch of a line in one typeface, size, colour and script, left to right.
+// `size` is the drawn size (a subscript's is smaller than its run's); `script`
+// is the ISO 15924 tag it was shaped with ("Arab", "Latn"). A tab is a run of
+// its own with no glyphs.
 struct LineRun {
     std::string typeface;
     double size;
@@ -31,6 +32,7 @@ struct LineRun {
     double x, width;
     bool subscript;
     std::vector<PlacedGlyph> glyphs;
+    std::string script;
 };
 
 // What a line's glyphs cover when drawn, from the typefaces' glyph extents (the
@@ -79,7 +81,7 @@ private:
 
 // {"box": [w, h], "storedBox": [w, h], "lines": [{"paragraph", "baseline", "left", "right",
 //  "text" (UTF-8, visual order), "ink": [x0, y0, x1, y1] or null,
-//  "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript"}]}]}
+//  "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript", "script"}]}]}
 nlohmann::json layoutJson(const Layout& layout);
 
 }  // namespace lesson::text

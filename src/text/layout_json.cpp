@@ -15,8 +15,8 @@ std::string colorHex(std::uint32_t c) {
 }
 
 nlohmann::json runJson(const LineRun& r) {
-    return {{"typeface", r.typeface}, {"size", r.size},      {"color", colorHex(r.color)},
-            {"x", r.x},               {"width", r.width},    {"subscript", r.subscript}};
+    return {{"typeface", r.typeface}, {"size", r.size},   {"color", colorHex(r.color)}, {"x", r.x},
+            {"width", r.width},       {"subscript", r.subscript}, {"script", r.script}};
 }
 
 }  // namespace

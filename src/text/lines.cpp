@@ -96,10 +96,16 @@ void addInk(InkBox& ink, const Item& item, std::uint32_t glyph, double x, double
     ink.y1 = std::max(ink.y1, y1);
 }
 
+// ISO 15924 tag of a script: four letters, first capital.
+std::string scriptTag(hb_script_t script) {
+    const hb_tag_t t = hb_script_to_iso15924_tag(script);
+    return {char(t >> 24), char((t >> 16) & 0xFF), char((t >> 8) & 0xFF), char(t & 0xFF)};
+}
+
 LineRun runOf(const ShapedParagraph& s, const Item& item) {
     const Run& run = s.paragraph->runs[item.run];
     return LineRun{item.face ? item.face->id() : std::string(), item.size, run.color, 0, 0,
-                   run.shift == BaselineShift::Subscript, {}};
+                   run.shift == BaselineShift::Subscript, {}, scriptTag(item.script)};
 }
 
 }  // namespace
