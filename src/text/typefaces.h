@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "text/block.h"
-#include "text/content_error.h"
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct hb_font_t hb_font_t;
@@ -59,14 +59,26 @@ private:
     double upem_ = 1000, ascent_ = 0, descent_ = 0, subScale_ = 0.65, subOffset_ = 0.14, sizeAdjust_ = 1;
 };
 
+// One entry of the typeface manifest "typefaces.json".
+struct TypefaceEntry {
+    std::string id, family;
+    Weight weight = Weight::Bold;
+    std::string file;  // the font file the build embeds as "typefaces/<id>.ttf"
+    double sizeAdjust = 1;  // drawn size against a run's size (Typeface::sizeAdjust)
+};
+
+// Reads the manifest; errors point into it.
+ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text);
+
 // What asking for a holder's typefaces did.
 enum class Registration { Registered, NotReady };
 
 class Typefaces {
 public:
-    // Reads "typefaces.json" and each face's bytes at "typefaces/<id>.ttf" from `store`.
-    // Null with `error` set when the manifest or a face is missing or unreadable.
-    static std::unique_ptr<Typefaces> load(const AssetStore& store, std::string& error);
+    // Reads "typefaces.json" and each face's bytes at "typefaces/<id>.ttf" from
+    // `store`. An error (its place a pointer into the manifest) when the manifest
+    // or a face is missing or unreadable.
+    static ErrorOr<std::unique_ptr<Typefaces>> load(const AssetStore& store);
     ~Typefaces();
 
     // The typeface of exactly this family and weight; null when none has them.
@@ -94,7 +106,7 @@ std::vector<std::string> typefacesUsed(const BlockDesc& block, const Typefaces& 
 
 // For the content check: the first run whose family and weight select no
 // typeface (pointer /paragraphs/P/runs/R/family), or the first character a
-// run's typeface lacks (pointer /paragraphs/P/runs/R/text). Null when all is covered.
-std::optional<ContentError> checkCoverage(const BlockDesc& block, const Typefaces& faces);
+// run's typeface lacks (pointer /paragraphs/P/runs/R/text), is an error.
+ErrorOr<void> checkCoverage(const BlockDesc& block, const Typefaces& faces);
 
 }  // namespace lesson::text

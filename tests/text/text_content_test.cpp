@@ -37,12 +37,11 @@ TEST(TextContent, EveryShippedBlockLaysOutWithinItsWidth) {
     auto blocks = shippedBlocks();
     ASSERT_FALSE(blocks.empty());
     for (const auto& [where, j] : blocks) {
-        ContentError err;
-        std::optional<BlockDesc> b = parseBlock(j, styles(), err);
-        ASSERT_TRUE(b.has_value()) << where << err.pointer << ": " << err.message;
-        std::optional<ContentError> cov = checkCoverage(*b, faces());
-        EXPECT_FALSE(cov.has_value()) << where << (cov ? cov->pointer + ": " + cov->message : "");
-        Layout l = layoutBlock(*b, faces());
+        ErrorOr<BlockDesc> b = parseBlock(j, styles());
+        ASSERT_FALSE(b.isError()) << where << b.error().text();
+        ErrorOr<void> cov = checkCoverage(b.value(), faces());
+        EXPECT_FALSE(cov.isError()) << where << (cov.isError() ? cov.error().text() : "");
+        Layout l = layoutBlock(b.value(), faces());
         ASSERT_FALSE(l.lines.empty()) << where;
         for (const Line& line : l.lines) {
             EXPECT_GE(line.left, 2 - 1e-6) << where;

@@ -37,6 +37,7 @@ struct ScriptCase {
     int stops;                            // full stops on that line
     const char* stopGlyph;                // the glyph each of them is drawn with
     double stopAdvance;                   // its advance, in units of Amiri's 1000-unit em
+    friend void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextCommonScript : public ::testing::TestWithParam<ScriptCase> {};
