@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/lesson_session.h"
+#include "text/typefaces.h"
 
 namespace lesson {
 namespace {
@@ -111,6 +112,20 @@ TEST(ArtCacheBudget, ARasterLargerThanTheBudgetIsStillDrawn) {
     fresh.draw(reference.cr, s.stage(), 1024, 768);
     EXPECT_EQ(firstDifferentRow(small.s, reference.s), -1);
     EXPECT_EQ(s.driver().renderer().art().rasterCount(), 1u) << "only the raster just drawn is kept";
+}
+
+TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {
+    std::vector<std::string> errors;
+    std::unique_ptr<Lesson> lesson = loadLesson(embeddedAssets(), lessonBehaviours(), errors);
+    ASSERT_NE(lesson, nullptr);
+    std::ostringstream out;
+    Driver driver(*lesson, embeddedAssets(), out);
+    std::string error;
+    for (const char* line : {"tick 41", "draw", "click sce2", "tick 8", "click Options/MQ_True", "tick 20", "draw",
+                             "click MainB", "tick 41", "click s", "tick 2", "draw"})
+        ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
+    EXPECT_TRUE(lesson->typefaces->byId("Font_5")->isOpen());
+    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "no screen shows FreeSerif regular";
 }
 
 }  // namespace
