@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/runtime/behaviour.h"
+#include "shell/behaviours.h"
 #include "platform/driver.h"
 
 namespace lesson {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "text/draw.h"
 #include "text/layout.h"
 #include "text/parse.h"

@@ -18,6 +18,16 @@ cairo_matrix_t stageToTarget(int width, int height) {
     return m;
 }
 
+namespace {
+
+// Where a label's leader line is drawn, in its holder's coordinates.
+Leader leaderOf(const Stage& stage, const Element& e, const Placement& p) {
+    auto layout = stage.layouts().get(*e.block);
+    return leaderLine({p.x, p.y, p.x + layout->width, p.y + layout->height}, *e.label);
+}
+
+}  // namespace
+
 void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
     cairo_save(cr);
     cairo_matrix_t m = stageToTarget(width, height);
@@ -145,8 +155,24 @@ Box Renderer::bounds(const Stage& stage, const Element& e, const DisplayObject* 
 
 void Renderer::drawClip(cairo_t* cr, const Stage& stage, const Clip& clip) {
     for (const Element& e : clip.cls().timeline) {
-        if (e.shownOn(clip.frame())) drawElement(cr, stage, e, clip.placementOf(e), &clip);
+        if (!e.shownOn(clip.frame())) continue;
+        Placement p = clip.placementOf(e);
+        drawElement(cr, stage, e, p, &clip);
+        if (e.label && p.opacity > 0) drawLeader(cr, leaderOf(stage, e, p), p.opacity);
     }
+}
+
+void drawLeader(cairo_t* cr, const Leader& l, double alpha) {
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 0.13, 0.13, 0.13, alpha);
+    cairo_set_line_width(cr, kLeaderWidth);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, l.x0, l.y0);
+    cairo_line_to(cr, l.x1, l.y1);
+    cairo_stroke(cr);
+    cairo_arc(cr, l.x1, l.y1, kLeaderDot, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void Renderer::drawButton(cairo_t* cr, const Stage& stage, const Button& button) {
@@ -169,7 +195,7 @@ bool Renderer::screenshot(const Stage& stage, int width, int height, const std::
 bool PaintItem::operator<(const PaintItem& o) const {
     auto key = [](const PaintItem& i) {
         const cairo_matrix_t& m = i.device;
-        return std::tie(i.element, i.resampled, i.alpha, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
+        return std::tie(i.element, i.leader, i.resampled, i.alpha, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
     };
     return key(*this) < key(o);
 }
@@ -203,9 +229,8 @@ double Renderer::rasterScale(const Element& e, const Clip* holder, const cairo_m
 }
 
 PixelRect Renderer::pixelBox(const Stage& stage, const Element& e, const cairo_matrix_t& m) {
-    // Text glyphs may reach beyond a block's box (tall marks, swashes); a
-    // raster is placed on whole pixels and a resampled one spreads a pixel.
-    constexpr double kTextMargin = 24, kPixelMargin = 3;
+    // Text glyphs may reach beyond a block's box (tall marks, swashes).
+    constexpr double kTextMargin = 24;
     Box b{0, 0, 0, 0};
     if (e.kind == ElementKind::Art) {
         art_.size(e.asset, b.x1, b.y1);
@@ -213,6 +238,13 @@ PixelRect Renderer::pixelBox(const Stage& stage, const Element& e, const cairo_m
         auto layout = stage.layouts().get(*e.block);
         b = {-kTextMargin, -kTextMargin, layout->width + kTextMargin, layout->height + kTextMargin};
     }
+    return deviceBox(b, m);
+}
+
+PixelRect deviceBox(const Box& b, const cairo_matrix_t& m) {
+    // A raster is placed on whole pixels, a resampled one spreads a pixel, and
+    // antialiased edges reach into the next.
+    constexpr double kPixelMargin = 3;
     double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
     for (auto [x, y] : {std::pair{b.x0, b.y0}, {b.x1, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}}) {
         cairo_matrix_transform_point(&m, &x, &y);
@@ -221,6 +253,14 @@ PixelRect Renderer::pixelBox(const Stage& stage, const Element& e, const cairo_m
     auto clampInt = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
     return {clampInt(std::floor(x0 - kPixelMargin)), clampInt(std::floor(y0 - kPixelMargin)),
             clampInt(std::ceil(x1 + kPixelMargin)), clampInt(std::ceil(y1 + kPixelMargin))};
+}
+
+PixelRect Renderer::leaderBox(const Stage& stage, const Element& e, const Placement& p, const cairo_matrix_t& up) {
+    Leader l = leaderOf(stage, e, p);
+    double reach = std::max(kLeaderWidth, kLeaderDot) + 1;
+    Box b{std::min(l.x0, l.x1) - reach, std::min(l.y0, l.y1) - reach, std::max(l.x0, l.x1) + reach,
+          std::max(l.y0, l.y1) + reach};
+    return deviceBox(b, up);
 }
 
 void Renderer::listElement(const Stage& stage, const Element& e, const Placement& p, const Clip* holder,
@@ -239,7 +279,8 @@ void Renderer::listElement(const Stage& stage, const Element& e, const Placement
     cairo_matrix_multiply(&m, &local, &up);
     if (e.kind != ElementKind::Child) {
         bool resampled = e.kind == ElementKind::Art && rasterScale(e, holder, up) > 0;
-        out.push_back({&e, m, alpha, resampled, pixelBox(stage, e, m)});
+        out.push_back({&e, m, alpha, resampled, false, pixelBox(stage, e, m)});
+        if (e.label && p.opacity > 0) out.push_back({&e, m, alpha, false, true, leaderBox(stage, e, p, up)});
     } else if (const Clip* c = obj->asClip()) {
         listClip(stage, *c, m, alpha, out);
     } else {

@@ -33,6 +33,7 @@ struct PaintItem {
     cairo_matrix_t device;  // the element's own coordinates to device pixels
     double alpha;           // the product of every opacity group it stands in
     bool resampled;         // artwork painted from a shared raster while it moves
+    bool leader;            // the leader line of a label, not the label itself
     PixelRect box;
     bool operator<(const PaintItem& o) const;
 };
@@ -75,6 +76,7 @@ private:
                      const cairo_matrix_t& up, double alpha, std::vector<PaintItem>& out);
     // The device pixels an element's own box covers under `m`, with room for antialiasing.
     PixelRect pixelBox(const Stage& stage, const Element& e, const cairo_matrix_t& m);
+    PixelRect leaderBox(const Stage& stage, const Element& e, const Placement& p, const cairo_matrix_t& up);
     bool culled(cairo_t* cr, const Stage& stage, const Element& e);
     // The scale of the shared raster an artwork is painted from on this frame
     // (0: its own exact raster, the case of every artwork that stands still).
@@ -87,6 +89,13 @@ private:
     int shownWidth_ = 0, shownHeight_ = 0;
     const std::vector<PixelRect>* cull_ = nullptr;  // while drawing changes: the rectangles painted
 };
+
+// A label's leader line, in its holder's coordinates: a thin dark line with a
+// small dot at the point it names.
+void drawLeader(cairo_t* cr, const Leader& leader, double alpha = 1);
+
+// The device pixels a box covers under `m`, with room for antialiasing.
+PixelRect deviceBox(const Box& b, const cairo_matrix_t& m);
 
 // The transform from stage coordinates to a target of the given pixel size.
 cairo_matrix_t stageToTarget(int width, int height);

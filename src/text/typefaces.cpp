@@ -12,7 +12,7 @@
 #include <hb-ot.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 
 namespace lesson::text {
 

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "platform/content/assets.h"
-#include "platform/runtime/behaviour.h"
+#include "base/assets.h"
+#include "shell/behaviours.h"
 #include "platform/content/model.h"
 
 namespace lesson {

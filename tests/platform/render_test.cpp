@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"press N", "release N"}, repeat("tick 1", 8), {"click Options/MQ_A"}, repeat("tick 1", 24),
                      {"move 830 727", "down 830 727", "up 830 727", "move 10 10", "click MainB"},
                      repeat("tick 1", 12)})},
-        Walk{"SummaryPages", 800, 600,
-             concat({{"tick 41", "click s", "tick 2", "press summary/N", "tick 2", "press summary/N", "tick 2",
-                      "press summary/P", "tick 2", "click summary/MainB", "tick 3"}})}),
+        Walk{"SummaryPagesOneByOne", 800, 600,
+             concat({{"tick 41", "click s", "tick 2"}, repeat("press summary/N", 36), {"tick 2", "press summary/P", "tick 2",
+                      "click summary/MainB", "tick 3"}})}),
     [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 TEST(ArtCacheBudget, RastersKeptStayWithinTheBudgetInBytes) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "platform/sound.h"
 
 namespace lesson {

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
-#include "platform/runtime/behaviour.h"
+#include "base/assets.h"
+#include "shell/behaviours.h"
 #include "platform/driver.h"
 #include "platform/content/model.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "text/layout.h"
 #include "text/parse.h"
 #include "text/typefaces.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 
 namespace lesson {
 

@@ -52,8 +52,4 @@ private:
     std::map<std::string, BehaviourKind> kinds_;
 };
 
-// Every behaviour of the lesson (defined with the lesson root, which knows the
-// subsystems).
-const BehaviourRegistry& lessonBehaviours();
-
 }  // namespace lesson

@@ -13,10 +13,7 @@ Stage::Stage(const Lesson& lesson, const AssetStore& assets, SoundOutput output)
     const ClassDesc* rootClass = lesson_.find("LessonRoot");
     root_ = std::make_shared<Clip>(*this, *rootClass, nullptr, nullptr);
     if (!rootClass->typefaces.empty()) lesson_.typefaces->requestFor(rootClass->typefaces);
-    if (const BehaviourKind* kind = lessonBehaviours().find(rootClass->behaviour)) {
-        root_->behaviour_ = kind->make(rootClass->params, nlohmann::json::object());
-        root_->behaviour_->attach(*root_);
-    }
+    root_->makeBehaviour();
     root_->playing_ = true;
     root_->enterFrame(1);
 }
