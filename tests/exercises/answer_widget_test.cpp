@@ -33,6 +33,7 @@ std::vector<int> frames(Session& s, int ticks) {
 struct ClassCase {
     const char* cls;
     std::vector<int> entry;  // frames after each tick from creation, ending held on the wait frame
+    friend void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.cls; }
 };
 
 const ClassCase kClasses[] = {
@@ -40,77 +41,94 @@ const ClassCase kClasses[] = {
     {"ASSS_17", {2, 3, 4, 4, 4}},
 };
 
-TEST(AnswerWidget, EntersAndWaitsOnItsWaitFrame) {
-    for (const ClassCase& c : kClasses) {
-        Session s;
-        ASSERT_TRUE(openPageWith(s, c.cls)) << c.cls;
-        s.run({"tick 1", "press P", "press N", "press P"});  // make sure we stand at a fresh restart
-        if (s.clip("Options")["class"] != c.cls) s.run("press N");
-        ASSERT_EQ(s.clip("Options")["class"], c.cls);
-        EXPECT_EQ(widgetFrame(s), 1) << c.cls;
-        EXPECT_EQ(frames(s, int(c.entry.size())), c.entry) << c.cls;
-        EXPECT_FALSE(widgetPlaying(s)) << c.cls;
+std::string className(const ::testing::TestParamInfo<ClassCase>& info) { return info.param.cls; }
+
+class AnswerWidget : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(AnswerWidget, EntersAndWaitsOnItsWaitFrame) {
+    const ClassCase& c = GetParam();
+    Session s;
+    ASSERT_TRUE(openPageWith(s, c.cls)) << c.cls;
+    s.run({"tick 1", "press P", "press N", "press P"});  // make sure we stand at a fresh restart
+    if (s.clip("Options")["class"] != c.cls) s.run("press N");
+    ASSERT_EQ(s.clip("Options")["class"], c.cls);
+    EXPECT_EQ(widgetFrame(s), 1) << c.cls;
+    EXPECT_EQ(frames(s, int(c.entry.size())), c.entry) << c.cls;
+    EXPECT_FALSE(widgetPlaying(s)) << c.cls;
+}
+
+struct Segment {
+    const char* button;
+    std::vector<int> frames;
+    const char* sound;
+    friend void PrintTo(const Segment& s, std::ostream* os) { *os << s.button; }
+};
+
+const Segment kSegments[] = {
+    {"MQ_True", {6, 7, 8, 9, 9, 9}, "exercises/sounds/right.ogg"},
+    {"MQ_A", {11, 12, 13, 14, 14, 14}, "exercises/sounds/wrong.ogg"},
+    {"MQ_B", {16, 17, 18, 19, 20, 20, 20}, "exercises/sounds/wrong.ogg"},
+};
+
+class AnswerWidgetSegment : public ::testing::TestWithParam<std::tuple<ClassCase, Segment>> {};
+
+TEST_P(AnswerWidgetSegment, EachButtonPlaysItsSegmentAndHoldsItsLastFrame) {
+    const ClassCase& c = std::get<0>(GetParam());
+    const Segment& seg = std::get<1>(GetParam());
+    Session s;
+    ASSERT_TRUE(openPageWith(s, c.cls));
+    s.run("tick 6");
+    s.run(std::string("click Options/") + seg.button);
+    EXPECT_EQ(widgetFrame(s), seg.frames.front() - 1) << c.cls << " " << seg.button;
+    EXPECT_EQ(s.state()["sounds"], nlohmann::json::array({seg.sound})) << c.cls << " " << seg.button;
+    EXPECT_EQ(frames(s, int(seg.frames.size())), seg.frames) << c.cls << " " << seg.button;
+    EXPECT_FALSE(widgetPlaying(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, AnswerWidgetSegment, ::testing::Combine(::testing::ValuesIn(kClasses),
+                                                                          ::testing::ValuesIn(kSegments)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).cls) + "_" + std::get<1>(info.param).button;
+                         });
+
+TEST_P(AnswerWidget, ClicksDuringAndAfterFeedbackJumpToTheClickedSegment) {
+    const ClassCase& c = GetParam();
+    Session s;
+    ASSERT_TRUE(openPageWith(s, c.cls));
+    s.run({"tick 6", "click Options/MQ_True", "tick 10"});
+    EXPECT_EQ(widgetFrame(s), 9);
+    // After the correct feedback is held, a wrong answer plays its own segment.
+    s.run("click Options/MQ_A");
+    EXPECT_EQ(widgetFrame(s), 10);
+    s.run("tick 2");
+    // Mid-segment, another button cuts it short.
+    s.run("click Options/MQ_B");
+    EXPECT_EQ(widgetFrame(s), 15);
+    s.run("tick 3");
+    // The same button again starts its segment over.
+    s.run("click Options/MQ_B");
+    EXPECT_EQ(widgetFrame(s), 15);
+    EXPECT_EQ(frames(s, 6), (std::vector<int>{16, 17, 18, 19, 20, 20}));
+}
+
+TEST_P(AnswerWidget, MQXNeverActs) {
+    const ClassCase& c = GetParam();
+    Session s;
+    ASSERT_TRUE(openPageWith(s, c.cls));
+    for (const char* when : {"tick 6", "click Options/MQ_A", "tick 2", "tick 10"}) {
+        s.run(when);
+        int before = widgetFrame(s);
+        bool playing = widgetPlaying(s);
+        s.run("click Options/MQX");
+        EXPECT_EQ(widgetFrame(s), before) << c.cls << " after " << when;
+        EXPECT_EQ(widgetPlaying(s), playing);
     }
+    EXPECT_EQ(s.control("Options/MQX")["click"], 0);
 }
 
-TEST(AnswerWidget, EachButtonPlaysItsSegmentAndHoldsItsLastFrame) {
-    struct Segment { const char* button; std::vector<int> frames; const char* sound; };
-    const Segment segments[] = {
-        {"MQ_True", {6, 7, 8, 9, 9, 9}, "exercises/sounds/right.ogg"},
-        {"MQ_A", {11, 12, 13, 14, 14, 14}, "exercises/sounds/wrong.ogg"},
-        {"MQ_B", {16, 17, 18, 19, 20, 20, 20}, "exercises/sounds/wrong.ogg"},
-    };
-    for (const ClassCase& c : kClasses)
-        for (const Segment& seg : segments) {
-            Session s;
-            ASSERT_TRUE(openPageWith(s, c.cls));
-            s.run("tick 6");
-            s.run(std::string("click Options/") + seg.button);
-            EXPECT_EQ(widgetFrame(s), seg.frames.front() - 1) << c.cls << " " << seg.button;
-            EXPECT_EQ(s.state()["sounds"], nlohmann::json::array({seg.sound})) << c.cls << " " << seg.button;
-            EXPECT_EQ(frames(s, int(seg.frames.size())), seg.frames) << c.cls << " " << seg.button;
-            EXPECT_FALSE(widgetPlaying(s));
-        }
-}
+INSTANTIATE_TEST_SUITE_P(Widgets, AnswerWidget, ::testing::ValuesIn(kClasses), className);
 
-TEST(AnswerWidget, ClicksDuringAndAfterFeedbackJumpToTheClickedSegment) {
-    for (const ClassCase& c : kClasses) {
-        Session s;
-        ASSERT_TRUE(openPageWith(s, c.cls));
-        s.run({"tick 6", "click Options/MQ_True", "tick 10"});
-        EXPECT_EQ(widgetFrame(s), 9);
-        // After the correct feedback is held, a wrong answer plays its own segment.
-        s.run("click Options/MQ_A");
-        EXPECT_EQ(widgetFrame(s), 10);
-        s.run("tick 2");
-        // Mid-segment, another button cuts it short.
-        s.run("click Options/MQ_B");
-        EXPECT_EQ(widgetFrame(s), 15);
-        s.run("tick 3");
-        // The same button again starts its segment over.
-        s.run("click Options/MQ_B");
-        EXPECT_EQ(widgetFrame(s), 15);
-        EXPECT_EQ(frames(s, 6), (std::vector<int>{16, 17, 18, 19, 20, 20}));
-    }
-}
-
-TEST(AnswerWidget, MQXNeverActs) {
-    for (const ClassCase& c : kClasses) {
-        Session s;
-        ASSERT_TRUE(openPageWith(s, c.cls));
-        for (const char* when : {"tick 6", "click Options/MQ_A", "tick 2", "tick 10"}) {
-            s.run(when);
-            int before = widgetFrame(s);
-            bool playing = widgetPlaying(s);
-            s.run("click Options/MQX");
-            EXPECT_EQ(widgetFrame(s), before) << c.cls << " after " << when;
-            EXPECT_EQ(widgetPlaying(s), playing);
-        }
-        EXPECT_EQ(s.control("Options/MQX")["click"], 0);
-    }
-}
-
-TEST(AnswerWidget, ButtonsDoNothingBeforeTheFirstWait) {
+TEST(AnswerWidgetEntry, ButtonsDoNothingBeforeTheFirstWait) {
     Session s;
     ASSERT_TRUE(openPageWith(s, "ASSS_17"));
     s.run("press P");  // on page 1 nothing; elsewhere a fresh restart
@@ -121,7 +139,7 @@ TEST(AnswerWidget, ButtonsDoNothingBeforeTheFirstWait) {
     EXPECT_EQ(s.control("Options/MQ_True")["click"], 0);
 }
 
-TEST(AnswerWidget, PageChangeRestartsAndLeavesOneHandlerPerButton) {
+TEST(AnswerWidgetEntry, PageChangeRestartsAndLeavesOneHandlerPerButton) {
     Session s;
     s.run({"click sce2", "tick 6", "click Options/MQ_A", "tick 2"});
     for (int i = 0; i < 5; ++i) {

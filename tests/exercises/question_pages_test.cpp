@@ -25,6 +25,7 @@ struct Form {
     int leader;         // full stops leading the stem's last non-empty paragraph (0: page 14)
     Kind choiceKind;
     double choiceW, choiceH;
+    friend void PrintTo(const Form& f, std::ostream* os) { *os << f.cls; }
 };
 
 constexpr Kind P = Kind::Paragraph, T = Kind::Point;
@@ -81,80 +82,103 @@ int leadingDots(const std::u32string& s, size_t from = 0) {
     return int(n - from);
 }
 
-TEST(QuestionPages, EveryPageHasItsForm) {
+// "Page07": a case name that sorts with the page number.
+std::string pageName(int page) { return std::string(page < 10 ? "Page0" : "Page") + std::to_string(page); }
+
+class QuestionPageForm : public ::testing::TestWithParam<Form> {};
+
+TEST_P(QuestionPageForm, HoldsItsForm) {
     const Lesson& lesson = realLesson();
-    int total = 0;
-    for (const Form& f : kForms) {
-        SCOPED_TRACE(f.cls);
-        const ClassDesc* c = lesson.find(f.cls);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->behaviour, "QuestionPage");
-        EXPECT_EQ(c->frames, 1);
-        EXPECT_EQ(c->typefaces, std::vector<std::string>{"Font1_8"});
-        std::vector<const text::BlockDesc*> blocks = blocksOf(*c);
-        ASSERT_EQ(int(blocks.size()), f.blocks);
-        total += f.blocks;
-        const text::BlockDesc& stem = *blocks[0];
-        const text::BlockDesc& choices = *blocks[1];
-        EXPECT_EQ(stem.kind, f.stemKind);
-        EXPECT_DOUBLE_EQ(stem.width, f.stemW);
-        EXPECT_DOUBLE_EQ(stem.height, f.stemH);
-        ASSERT_EQ(int(stem.paragraphs.size()), f.stemParagraphs);
-        EXPECT_EQ(choices.kind, f.choiceKind);
-        EXPECT_DOUBLE_EQ(choices.width, f.choiceW);
-        EXPECT_DOUBLE_EQ(choices.height, f.choiceH);
+    const Form& f = GetParam();
+    const ClassDesc* c = lesson.find(f.cls);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->behaviour, "QuestionPage");
+    EXPECT_EQ(c->frames, 1);
+    EXPECT_EQ(c->typefaces, std::vector<std::string>{"Font1_8"});
+    std::vector<const text::BlockDesc*> blocks = blocksOf(*c);
+    ASSERT_EQ(int(blocks.size()), f.blocks);
+    const text::BlockDesc& stem = *blocks[0];
+    const text::BlockDesc& choices = *blocks[1];
+    EXPECT_EQ(stem.kind, f.stemKind);
+    EXPECT_DOUBLE_EQ(stem.width, f.stemW);
+    EXPECT_DOUBLE_EQ(stem.height, f.stemH);
+    ASSERT_EQ(int(stem.paragraphs.size()), f.stemParagraphs);
+    EXPECT_EQ(choices.kind, f.choiceKind);
+    EXPECT_DOUBLE_EQ(choices.width, f.choiceW);
+    EXPECT_DOUBLE_EQ(choices.height, f.choiceH);
 
-        // Every run: Simplified Arabic bold 26, navy; stems at 127.92 %, choices at 127.884615 %.
-        for (size_t b = 0; b < blocks.size(); ++b)
-            for (const text::Paragraph& p : blocks[b]->paragraphs)
-                for (const text::Run& r : p.runs) {
-                    EXPECT_EQ(r.family, "Simplified Arabic");
-                    EXPECT_EQ(r.weight, text::Weight::Bold);
-                    EXPECT_EQ(r.size, 26);
-                    EXPECT_EQ(r.color, 0x000099u);
-                    bool choiceStyle = b == 1 || (f.page == 21 && b == 2);
-                    EXPECT_DOUBLE_EQ(r.lineHeight, choiceStyle ? 127.884615 : 127.92) << "block " << b;
-                }
-        // The paragraphs of a question lean right, but for the one justified stem.
-        for (const text::BlockDesc* b : blocks)
-            for (const text::Paragraph& p : b->paragraphs)
-                EXPECT_EQ(p.align, f.page == 3 && b == &stem ? text::Align::Justify : text::Align::End);
-
-        // Choices: choice, empty, choice, empty, choice.
-        ASSERT_EQ(choices.paragraphs.size(), 5u);
-        for (int i = 0; i < 5; ++i) {
-            const text::Paragraph& p = choices.paragraphs[i];
-            if (i % 2) {
-                ASSERT_EQ(p.runs.size(), 1u) << "paragraph " << i + 1;
-                EXPECT_TRUE(p.runs[0].text.empty()) << "paragraph " << i + 1;
-            } else {
-                EXPECT_NE(textOf(p).find_first_not_of(U" \t"), std::u32string::npos) << "paragraph " << i + 1;
+    // Every run: Simplified Arabic bold 26, navy; stems at 127.92 %, choices at 127.884615 %.
+    for (size_t b = 0; b < blocks.size(); ++b)
+        for (const text::Paragraph& p : blocks[b]->paragraphs)
+            for (const text::Run& r : p.runs) {
+                EXPECT_EQ(r.family, "Simplified Arabic");
+                EXPECT_EQ(r.weight, text::Weight::Bold);
+                EXPECT_EQ(r.size, 26);
+                EXPECT_EQ(r.color, 0x000099u);
+                bool choiceStyle = b == 1 || (f.page == 21 && b == 2);
+                EXPECT_DOUBLE_EQ(r.lineHeight, choiceStyle ? 127.884615 : 127.92) << "block " << b;
             }
-        }
+    // The paragraphs of a question lean right, but for the one justified stem.
+    for (const text::BlockDesc* b : blocks)
+        for (const text::Paragraph& p : b->paragraphs)
+            EXPECT_EQ(p.align, f.page == 3 && b == &stem ? text::Align::Justify : text::Align::End);
 
-        // The dot leader opens the stem's last non-empty paragraph (page 10 after five spaces);
-        // page 14's stem has none, its closing full stop stored first.
-        const text::Paragraph* last = nullptr;
-        for (const text::Paragraph& p : stem.paragraphs)
-            if (!textOf(p).empty()) last = &p;
-        ASSERT_NE(last, nullptr);
-        std::u32string lead = textOf(*last);
-        if (f.page == 4) {  // its second paragraph is empty and the leader opens the first
-            lead = textOf(stem.paragraphs[0]);
-            EXPECT_TRUE(textOf(stem.paragraphs[1]).empty());
-        }
-        size_t from = f.page == 10 ? 5 : 0;
-        if (f.page == 10) {
-            EXPECT_EQ(lead.substr(0, 5), U"     ");
-        }
-        if (f.leader == 0) {
-            EXPECT_EQ(leadingDots(lead), 1);
+    // Choices: choice, empty, choice, empty, choice.
+    ASSERT_EQ(choices.paragraphs.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const text::Paragraph& p = choices.paragraphs[i];
+        if (i % 2) {
+            ASSERT_EQ(p.runs.size(), 1u) << "paragraph " << i + 1;
+            EXPECT_TRUE(p.runs[0].text.empty()) << "paragraph " << i + 1;
         } else {
-            EXPECT_EQ(leadingDots(lead, from), f.leader);
+            EXPECT_NE(textOf(p).find_first_not_of(U" \t"), std::u32string::npos) << "paragraph " << i + 1;
         }
     }
+
+    // The dot leader opens the stem's last non-empty paragraph (page 10 after five spaces);
+    // page 14's stem has none, its closing full stop stored first.
+    const text::Paragraph* last = nullptr;
+    for (const text::Paragraph& p : stem.paragraphs)
+        if (!textOf(p).empty()) last = &p;
+    ASSERT_NE(last, nullptr);
+    std::u32string lead = textOf(*last);
+    if (f.page == 4) {  // its second paragraph is empty and the leader opens the first
+        lead = textOf(stem.paragraphs[0]);
+        EXPECT_TRUE(textOf(stem.paragraphs[1]).empty());
+    }
+    size_t from = f.page == 10 ? 5 : 0;
+    if (f.page == 10) {
+        EXPECT_EQ(lead.substr(0, 5), U"     ");
+    }
+    if (f.leader == 0) {
+        EXPECT_EQ(leadingDots(lead), 1);
+    } else {
+        EXPECT_EQ(leadingDots(lead, from), f.leader);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuestionPages, QuestionPageForm, ::testing::ValuesIn(kForms),
+                         [](const auto& info) { return pageName(info.param.page); });
+
+TEST(QuestionPages, TheQuestionClipsHoldFiftySevenBlocks) {
+    int total = 0;
+    for (const Form& f : kForms) total += int(blocksOf(*realLesson().find(f.cls)).size());
     EXPECT_EQ(total, 57);
 }
+
+// The exercises opened on one page; page 25 holds a picture, not a question clip.
+class ExercisePage : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        s.run("click sce2");
+        for (int page = 1; page < GetParam(); ++page) s.run({"tick 1", "press N"});
+        ASSERT_EQ(s.state()["exercises"]["page"], GetParam());
+    }
+    Session s;
+};
+
+INSTANTIATE_TEST_SUITE_P(QuestionPages, ExercisePage, ::testing::Range(1, 29),
+                         [](const auto& info) { return pageName(info.param); });
 
 TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
     const Lesson& lesson = realLesson();
@@ -210,59 +234,47 @@ TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
 
 // On every page, each answer button lies over the line of its choice, and the
 // rows named in the state are the rows the buttons cover.
-TEST(QuestionPages, AnswerButtonsLieOverTheirChoiceRows) {
-    Session s;
-    s.run("click sce2");
-    for (int page = 1; page <= 28; ++page) {
-        SCOPED_TRACE("page " + std::to_string(page));
-        nlohmann::json ex = s.state()["exercises"];
-        ASSERT_EQ(ex["page"], page);
-        if (page != 25) {
-            const ClassDesc& cls = s.stage().find("Q")->cls();
-            std::string choices = blocksOf(cls)[1]->name;
-            nlohmann::json layout = s.print("layout Q/" + choices);
-            double top = layout["stage_origin"][1], left = layout["stage_origin"][0];
-            for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
-                int row = ex["rows"][b];
-                const nlohmann::json* line = nullptr;
-                for (const nlohmann::json& l : layout["lines"])
-                    if (l["paragraph"] == row - 1) line = &l;
-                ASSERT_NE(line, nullptr) << b;
-                double x = 0, y = 0;
-                ASSERT_TRUE(Driver::controlCentre(*s.stage().find(std::string("Options/") + b), x, y));
-                double baseline = top + (*line)["baseline"].get<double>();
-                // The button's middle stands on the letters of its line: between
-                // the baseline and the top of the letters.
-                EXPECT_GT(y, baseline - 20) << b;
-                EXPECT_LT(y, baseline) << b;
-                double lineLeft = left + (*line)["left"].get<double>(), lineRight = left + (*line)["right"].get<double>();
-                const auto& hit = s.stage().find(std::string("Options/") + b)->asButton()->hitArea();
-                EXPECT_LT(x - hit[2] / 2, lineLeft) << b << ": the button covers its whole choice";
-                EXPECT_GT(x + hit[2] / 2, lineRight) << b;
-            }
+TEST_P(ExercisePage, AnswerButtonsLieOverTheirChoiceRows) {
+    nlohmann::json ex = s.state()["exercises"];
+    if (GetParam() != 25) {
+        const ClassDesc& cls = s.stage().find("Q")->cls();
+        std::string choices = blocksOf(cls)[1]->name;
+        nlohmann::json layout = s.print("layout Q/" + choices);
+        double top = layout["stage_origin"][1], left = layout["stage_origin"][0];
+        for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
+            int row = ex["rows"][b];
+            const nlohmann::json* line = nullptr;
+            for (const nlohmann::json& l : layout["lines"])
+                if (l["paragraph"] == row - 1) line = &l;
+            ASSERT_NE(line, nullptr) << b;
+            double x = 0, y = 0;
+            ASSERT_TRUE(Driver::controlCentre(*s.stage().find(std::string("Options/") + b), x, y));
+            double baseline = top + (*line)["baseline"].get<double>();
+            // The button's middle stands on the letters of its line: between
+            // the baseline and the top of the letters.
+            EXPECT_GT(y, baseline - 20) << b;
+            EXPECT_LT(y, baseline) << b;
+            double lineLeft = left + (*line)["left"].get<double>(), lineRight = left + (*line)["right"].get<double>();
+            const auto& hit = s.stage().find(std::string("Options/") + b)->asButton()->hitArea();
+            EXPECT_LT(x - hit[2] / 2, lineLeft) << b << ": the button covers its whole choice";
+            EXPECT_GT(x + hit[2] / 2, lineRight) << b;
         }
-        s.run({"tick 1", "press N"});
     }
 }
 
 // No text runs out of its box: every line lies within the block's width, and
 // the last line's baseline within its height.
-TEST(QuestionPages, NoQuestionTextOverflowsItsBox) {
-    Session s;
-    s.run("click sce2");
-    for (int page = 1; page <= 28; ++page, s.run({"tick 1", "press N"})) {
-        if (page == 25) continue;
-        SCOPED_TRACE("page " + std::to_string(page));
-        for (const text::BlockDesc* b : blocksOf(s.stage().find("Q")->cls())) {
-            nlohmann::json layout = s.print("layout Q/" + b->name);
-            double width = layout["box"][0], height = layout["box"][1];
-            for (const nlohmann::json& l : layout["lines"]) {
-                EXPECT_GE(l["left"].get<double>(), -0.01) << b->name;
-                EXPECT_LE(l["right"].get<double>(), width + 0.01) << b->name;
-            }
-            if (b->kind == Kind::Paragraph && !layout["lines"].empty()) {
-                EXPECT_LE(layout["lines"].back()["baseline"].get<double>(), height) << b->name;
-            }
+TEST_P(ExercisePage, NoQuestionTextOverflowsItsBox) {
+    if (GetParam() == 25) return;
+    for (const text::BlockDesc* b : blocksOf(s.stage().find("Q")->cls())) {
+        nlohmann::json layout = s.print("layout Q/" + b->name);
+        double width = layout["box"][0], height = layout["box"][1];
+        for (const nlohmann::json& l : layout["lines"]) {
+            EXPECT_GE(l["left"].get<double>(), -0.01) << b->name;
+            EXPECT_LE(l["right"].get<double>(), width + 0.01) << b->name;
+        }
+        if (b->kind == Kind::Paragraph && !layout["lines"].empty()) {
+            EXPECT_LE(layout["lines"].back()["baseline"].get<double>(), height) << b->name;
         }
     }
 }
