@@ -13,6 +13,7 @@ struct LengthCase {
     const char* name;
     const char* asset;
     double seconds;
+    friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SoundLength : public ::testing::TestWithParam<LengthCase> {};

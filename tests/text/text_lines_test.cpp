@@ -296,6 +296,7 @@ struct BreakLanguage {
     const char* name;
     const char* locale;
     std::size_t lines;
+    friend void PrintTo(const BreakLanguage& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextBreakLanguage : public ::testing::TestWithParam<BreakLanguage> {};
