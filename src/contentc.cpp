@@ -13,6 +13,7 @@
 #include "shell/behaviours.h"
 #include "platform/content/embed.h"
 #include "platform/content/model.h"
+#include "summary/viewer_check.h"
 
 namespace {
 
@@ -77,7 +78,9 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> errors;
     checkArtwork(store, errors);
-    if (!lesson::loadLesson(store, lesson::lessonBehaviours(), errors) || !errors.empty()) {
+    std::unique_ptr<lesson::Lesson> lesson = lesson::loadLesson(store, lesson::lessonBehaviours(), errors);
+    if (lesson) lesson::checkViewers(*lesson, store, errors);
+    if (!lesson || !errors.empty()) {
         for (const std::string& e : errors) std::fprintf(stderr, "content error: %s\n", e.c_str());
         return 1;
     }

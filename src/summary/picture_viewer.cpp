@@ -28,6 +28,10 @@ BehaviourKind PictureViewer::kind() {
         if (!pages.is_number_integer() || pages.get<int>() < 1) return "pages must be a whole number of at least 1";
         std::string form = params.value("form", "twoEnded");
         if (form != "twoEnded" && form != "singlePage") return "form must be \"twoEnded\" or \"singlePage\"";
+        const nlohmann::json& size = params.value("size", nlohmann::json());
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number() ||
+            size[0].get<double>() <= 0 || size[1].get<double>() <= 0)
+            return "size must be the viewer's place [width, height]";
         return "";
     };
     return k;

@@ -16,10 +16,10 @@ const char* kViewerRoot = R"({"classes": [
    "timeline": [
      {"scene": "main", "child": "two", "class": "Viewer2_1", "at": [0, 0]},
      {"scene": "main", "child": "one", "class": "Viewer1_1", "at": [500, 0]}]},
-  {"class": "Viewer2_1", "type": "clip", "behaviour": "PictureViewer", "params": {"pages": 2}, "frames": 2,
+  {"class": "Viewer2_1", "type": "clip", "behaviour": "PictureViewer", "params": {"pages": 2, "size": [400, 340]}, "frames": 2,
    "timeline": [{"child": "P_Pic", "class": "PrevB_11", "at": [10, 300]},
                 {"child": "N_Pic", "class": "PrevB_11", "at": [200, 300]}]},
-  {"class": "Viewer1_1", "type": "clip", "behaviour": "PictureViewer", "params": {"pages": 1, "form": "singlePage"},
+  {"class": "Viewer1_1", "type": "clip", "behaviour": "PictureViewer", "params": {"pages": 1, "form": "singlePage", "size": [400, 340]},
    "frames": 2, "timeline": [{"child": "P_Pic", "class": "PrevB_11", "at": [10, 300]},
                              {"child": "N_Pic", "class": "PrevB_11", "at": [200, 300]}]}
 ]})";

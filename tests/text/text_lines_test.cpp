@@ -270,4 +270,15 @@ TEST(TextLayoutCache, LaysOutABlockOnce) {
 }
 
 }  // namespace
+// The line breaker's library reads U+FFFF as the end of its text; a block that
+// holds the noncharacter still wraps over all of its characters.
+TEST(TextWrap, ANoncharacterInTheTextDoesNotEndTheParagraph) {
+    Layout l = lay(blockJson("paragraph", 120, 200,
+                             json::array({para("end", json::array({run("stem", "من \xEF\xBF\xBF الماء فى الكبد")}))})));
+    std::size_t chars = 0;
+    for (const Line& line : l.lines) chars += line.visual.size();
+    EXPECT_GT(l.lines.size(), 1u);
+    EXPECT_EQ(chars, decodeUtf8("من \xEF\xBF\xBF الماء فى الكبد")->size());
+}
+
 }  // namespace lesson::text

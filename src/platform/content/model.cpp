@@ -467,13 +467,23 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
         }
         if (e.kind == ElementKind::ArtText && j.contains("name")) e.name = j["name"];
     }
+    if (j.contains("label")) {
+        std::string pointer, message;
+        if (e.kind != ElementKind::Block) message = "only a text block carries a label";
+        else e.label = readLabel(j["label"], pointer, message);
+        if (!e.label) {
+            report_.add(file, ptr + "/label" + pointer, message);
+            return std::nullopt;
+        }
+    }
     if (!loadKeys(e, j, file, ptr)) return std::nullopt;
     return e;
 }
 
 // Class references, block name uniqueness and placement args, once every class is known.
 void Loader::checkClassReferences() {
-    for (auto& [name, c] : lesson_->classes) {
+    for (auto& [className, c] : lesson_->classes) {
+        const std::string& name = className;  // a lambda may not capture a structured binding before C++20 in clang 14
         auto visit = [&](const Element& e, const std::string& where) {
             if (e.kind == ElementKind::Child) {
                 const ClassDesc* child = lesson_->find(e.childClass);
