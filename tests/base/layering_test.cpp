@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -28,7 +27,6 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 
 TEST(Layering, EveryFolderIncludesOnlyItselfAndWhatLiesBelow) {
     const fs::path src = fs::path(LESSON_SOURCE_DIR) / "src";
-    const std::regex include(R"re(^\s*#\s*include\s+"([a-z_]+)/)re");
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
@@ -39,11 +37,14 @@ TEST(Layering, EveryFolderIncludesOnlyItselfAndWhatLiesBelow) {
         int number = 0;
         for (std::string line; std::getline(in, line);) {
             ++number;
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
+            // #include "folder/...": the folder it reaches into.
+            size_t at = line.find("#include \"");
+            size_t slash = line.find('/', at);
+            if (at != 0 || slash == std::string::npos) continue;
+            std::string folder = line.substr(10, slash - 10);
             ++checked;
-            EXPECT_TRUE(rule->second.count(m[1])) << "src/" << rel.generic_string() << ":" << number << " includes "
-                                                  << m[1] << "/, above " << rule->first << "/";
+            EXPECT_TRUE(rule->second.count(folder)) << "src/" << rel.generic_string() << ":" << number << " includes "
+                                                    << folder << "/, above " << rule->first << "/";
         }
     }
     EXPECT_GT(checked, 50) << "the sources were found";
