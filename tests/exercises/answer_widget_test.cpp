@@ -1,6 +1,10 @@
 // The answer widget frame by frame, in both classes, on real exercise pages.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <sstream>
+
 #include "support/lesson_session.h"
 
 namespace lesson::testing {
@@ -153,6 +157,100 @@ TEST(AnswerWidgetEntry, PageChangeRestartsAndLeavesOneHandlerPerButton) {
         EXPECT_LT(widgetFrame(s), 5);
     }
     for (const char* b : {"Options/MQ_True", "Options/MQ_A", "Options/MQ_B"}) EXPECT_EQ(s.control(b)["click"], 1) << b;
+}
+
+// The real lesson with the answer key of every page moved: the correct answer's
+// button onto choice row `keyRow` (1, 3 or 5), the two wrong answers' buttons onto
+// the other two rows in their order, each with the offsets that carry it there.
+std::unique_ptr<Lesson> lessonWithKeyOnRow(int keyRow) {
+    auto loaded = loadLesson(embeddedAssets(), lessonBehaviours());
+    if (loaded.isError()) return nullptr;
+    std::unique_ptr<Lesson> lesson = loaded.release();
+    ClassDesc& root = lesson->classes.at("LessonRoot");
+    for (Element& e : root.timeline) {
+        if (e.kind != ElementKind::Child || e.name != "Options") continue;
+        const ClassDesc& widget = lesson->classes.at(e.childClass);
+        auto classY = [&](const std::string& button) {
+            for (const Element& w : widget.timeline)
+                if (w.kind == ElementKind::Child && w.name == button) return w.placementAt(1).y;
+            ADD_FAILURE() << "no " << button << " in " << widget.name;
+            return 0.0;
+        };
+        // Where each row stands on this page: under the button that covers it now.
+        std::map<int, double> rowY;
+        for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) rowY[e.args["rows"][b]] = classY(b) + e.offsets[b].second;
+        std::vector<int> others;
+        for (int r : {1, 3, 5})
+            if (r != keyRow) others.push_back(r);
+        const std::map<std::string, int> rows = {{"MQ_True", keyRow}, {"MQ_A", others[0]}, {"MQ_B", others[1]}};
+        for (const auto& [b, r] : rows) {
+            e.args["rows"][b] = r;
+            e.offsets[b] = {e.offsets[b].first, rowY.at(r) - classY(b)};
+        }
+    }
+    return lesson;
+}
+
+// One frame of the whole stage as the learner sees it.
+std::vector<unsigned char> picture(Driver& d) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 768);
+    cairo_t* cr = cairo_create(surface);
+    d.renderer().draw(cr, d.stage(), 1024, 768);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> out(data, data + cairo_image_surface_get_stride(surface) * 768);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+// Every picture of the exercises before the first click: each page's entry frame
+// by frame up to and past its wait frame, then with the pointer over the middle
+// row and away again. The pointer stands at the same stage points in every run.
+std::vector<std::vector<unsigned char>> picturesBeforeAnyClick(const Lesson& lesson) {
+    std::ostringstream out;
+    Driver d(lesson, embeddedAssets(), out);
+    std::vector<std::vector<unsigned char>> pictures;
+    auto run = [&](const std::string& line) {
+        std::string error;
+        EXPECT_TRUE(d.run(line, error)) << line << ": " << error;
+    };
+    run("click sce2");
+    for (int page = 1; page <= 28; ++page) {
+        for (int tick = 0; tick < 6; ++tick) {
+            pictures.push_back(picture(d));
+            run("tick 1");
+        }
+        Clip* widget = d.stage().find("Options")->asClip();
+        double x = 182, y = 66.5 + 22;  // the middle of the second row's band, in the widget
+        cairo_matrix_t m = widget->stageMatrix();
+        cairo_matrix_transform_point(&m, &x, &y);
+        run("move " + std::to_string(x) + " " + std::to_string(y));
+        pictures.push_back(picture(d));
+        run("move 20 300");
+        pictures.push_back(picture(d));
+        run("press N");
+    }
+    return pictures;
+}
+
+// Before the learner answers, nothing on the screen may depend on which row holds
+// the correct answer: the entry animation and the faces stand on rows, not on buttons.
+TEST(AnswerWidget, NothingDrawnBeforeAClickDependsOnTheKey) {
+    std::vector<std::vector<std::vector<unsigned char>>> runs;
+    for (int row : {1, 3, 5}) {
+        std::unique_ptr<Lesson> lesson = lessonWithKeyOnRow(row);
+        ASSERT_NE(lesson, nullptr);
+        runs.push_back(picturesBeforeAnyClick(*lesson));
+    }
+    ASSERT_EQ(runs[0].size(), 28u * 8);
+    for (std::size_t k = 0; k < runs[0].size(); ++k) {
+        const int page = int(k / 8) + 1, shot = int(k % 8);
+        for (int v : {1, 2}) {
+            EXPECT_TRUE(runs[v][k] == runs[0][k]) << "page " << page << ", picture " << shot << " (ticks 0-5, then hover)"
+                                                  << ": the key on row " << 2 * v + 1 << " shows differently from row 1";
+        }
+    }
 }
 
 }  // namespace

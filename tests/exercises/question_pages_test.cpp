@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "platform/render.h"
 #include "support/lesson_session.h"
 #include "text/typefaces.h"
 
@@ -277,6 +279,217 @@ TEST_P(ExercisePage, NoQuestionTextOverflowsItsBox) {
             EXPECT_LE(layout["lines"].back()["baseline"].get<double>(), height) << b->name;
         }
     }
+}
+
+// The blocks and artwork texts of a question page.
+std::vector<const Element*> textsOf(const ClassDesc& c) {
+    std::vector<const Element*> out;
+    for (const Element& e : c.timeline)
+        if (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText) out.push_back(&e);
+    return out;
+}
+
+// Calls `check(page, element, layout)` for every text of every question page, laid out
+// as the page shows it (the layout command's JSON, with the block's stage origin).
+template <class Check>
+void forEveryQuestionText(Check check) {
+    Session s;
+    s.run("click sce2");
+    for (int page = 1; page <= 28; ++page, s.run({"tick 1", "press N"})) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        for (const Element* e : textsOf(s.stage().find("Q")->cls())) check(page, *e, s.print("layout Q/" + e->name));
+    }
+}
+
+// A blank read after the stem's last word: the paragraph holding a dot leader
+// is never broken, or the leader would stand before the words that end the
+// sentence (in reading order) on the line above.
+TEST(QuestionPages, ParagraphsHoldingALeaderStayOnOneLine) {
+    int leaders = 0;
+    forEveryQuestionText([&](int, const Element& e, const nlohmann::json& layout) {
+        for (size_t p = 0; p < e.block->paragraphs.size(); ++p) {
+            if (textOf(e.block->paragraphs[p]).find(U"........") == std::u32string::npos) continue;
+            ++leaders;
+            int lines = 0;
+            for (const nlohmann::json& l : layout["lines"]) lines += l["paragraph"] == int(p);
+            EXPECT_EQ(lines, 1) << e.name << " paragraph " << p + 1;
+        }
+    });
+    EXPECT_EQ(leaders, 27) << "every stem but page 14's holds one leader";
+}
+
+// A blank stands one space from the word beside it, never glued to it: after
+// the leader one space and then the word (or the paragraph's end), before it
+// one space after a word (or only the spaces that open page 10's line).
+TEST(QuestionPages, LeadersStandOneSpaceFromTheWordsBesideThem) {
+    int glued = 0, spaced = 0;
+    forEveryQuestionText([&](int, const Element& e, const nlohmann::json&) {
+        for (const text::Paragraph& p : e.block->paragraphs) {
+            const std::u32string t = textOf(p);
+            const size_t a = t.find(U"........");
+            if (a == std::u32string::npos) continue;
+            const size_t b = t.find_first_not_of(U'.', a);
+            if (b != std::u32string::npos) {
+                ++spaced;
+                if (!(t[b] == U' ' && b + 1 < t.size() && t[b + 1] != U' ')) ++glued;
+                EXPECT_EQ(t.substr(b, 1), U" ") << e.name << ": one space after the leader";
+                EXPECT_NE(t.substr(b + 1, 1), U" ") << e.name << ": and only one";
+            }
+            const bool onlySpacesBefore = t.find_first_not_of(U' ') == a;
+            if (a > 0 && !onlySpacesBefore) {
+                EXPECT_EQ(t.substr(a - 1, 1), U" ") << e.name << ": one space before the leader";
+                EXPECT_NE(t.substr(a - 2, 1), U" ") << e.name << ": and only one";
+            }
+        }
+    });
+    EXPECT_EQ(glued, 0);
+    EXPECT_EQ(spaced, 26) << "every leader but page 1's lone one has a word beside it";
+}
+
+// The stems of all pages end at one right margin and their choices at one right
+// edge, so the answer markers stand just right of every choice on every page.
+TEST(QuestionPages, StemsAndChoicesEndAtOneRightEdgeOnEveryPage) {
+    std::set<long> stemEnds, choiceEnds;
+    forEveryQuestionText([&](int page, const Element& e, const nlohmann::json& layout) {
+        // A stem: a block in the stem's line height that holds words (not page 6's
+        // full stop nor page 7's spaces); page 25 draws its stem as artwork text.
+        bool words = false;
+        for (const text::Paragraph& p : e.block->paragraphs)
+            for (char32_t c : textOf(p)) words = words || (c >= 0x0621 && c <= 0x064A);
+        const bool stem = page == 25 ? e.name == "q25Stem"
+                                     : e.kind == ElementKind::Block && words &&
+                                           e.block->paragraphs[0].runs[0].lineHeight == 127.92;
+        const bool choices = e.block->paragraphs.size() == 5;
+        if (!stem && !choices) return;
+        double x = layout["stage_origin"][0];
+        for (const nlohmann::json& l : layout["lines"]) {
+            if (l["text"].get<std::string>().empty()) continue;
+            (stem ? stemEnds : choiceEnds).insert(std::lround((x + l["right"].get<double>()) * 100));
+        }
+    });
+    EXPECT_EQ(stemEnds, (std::set<long>{99800})) << "stems end at x 998";
+    EXPECT_EQ(choiceEnds, (std::set<long>{94200})) << "choices end at x 942";
+}
+
+// Every text of a question page, box and ink, stands inside the 1024 x 768 stage.
+// One box is let out on the left: page 6's full stop keeps the 673.8 px box of
+// its form, right-aligned to close the stem just left of the leader, so the
+// empty start of that box reaches past the stage's left edge.
+TEST(QuestionPages, EveryQuestionTextStandsInsideTheStage) {
+    forEveryQuestionText([&](int page, const Element& e, const nlohmann::json& layout) {
+        double x = layout["stage_origin"][0], y = layout["stage_origin"][1];
+        const bool fullStopOfPage6 = page == 6 && e.block->paragraphs.size() == 3;
+        if (!fullStopOfPage6) {
+            EXPECT_GE(x, 0) << e.name;
+        }
+        EXPECT_GE(y, 0) << e.name;
+        EXPECT_LE(x + layout["box"][0].get<double>(), 1024) << e.name;
+        EXPECT_LE(y + layout["box"][1].get<double>(), 768) << e.name;
+        for (const nlohmann::json& l : layout["lines"]) {
+            if (l["ink"].is_null()) continue;
+            EXPECT_GE(x + l["ink"][0].get<double>(), 0) << e.name;
+            EXPECT_LE(x + l["ink"][2].get<double>(), 1024) << e.name;
+        }
+    });
+}
+
+// The stage box that a w x h picture covers under `m` (its corners' bounds).
+Box stageBox(const cairo_matrix_t& m, double w, double h) {
+    Box b{1e9, 1e9, -1e9, -1e9};
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+        cairo_matrix_transform_point(&m, &x, &y);
+        b = Box{std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    }
+    return b;
+}
+
+// Where one artwork element of `holder` stands on the stage on its current frame.
+Box artBox(Session& s, const DisplayObject& holder, const Element& e, const Placement& p) {
+    double w = 0, h = 0;
+    s.driver().renderer().art().size(e.asset, w, h);
+    cairo_matrix_t local = placementMatrix(p), up = holder.stageMatrix(), all;
+    cairo_matrix_multiply(&all, &local, &up);
+    return stageBox(all, w, h);
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The ink of choice row `row` on the stage: its line of the choices block, and on
+// page 21 the Latin term standing in a block of its own at the end of choice 3.
+Box choiceInk(Session& s, const ClassDesc& page, int row) {
+    std::vector<const text::BlockDesc*> blocks = blocksOf(page);
+    Box ink{1e9, 1e9, -1e9, -1e9};
+    auto add = [&](const std::string& name, int paragraph) {
+        nlohmann::json layout = s.print("layout Q/" + name);
+        double x = layout["stage_origin"][0], y = layout["stage_origin"][1];
+        for (const nlohmann::json& l : layout["lines"]) {
+            if (l["paragraph"] != paragraph || l["ink"].is_null()) continue;
+            const nlohmann::json& i = l["ink"];
+            ink = Box{std::min(ink.x0, x + i[0].get<double>()), std::min(ink.y0, y + i[1].get<double>()),
+                      std::max(ink.x1, x + i[2].get<double>()), std::max(ink.y1, y + i[3].get<double>())};
+        }
+    };
+    add(blocks.size() > 1 ? blocks[1]->name : "q25Choices", row - 1);
+    if (page.name == "M1Q21_38" && row == 5) add(blocks[2]->name, 0);
+    return ink;
+}
+
+constexpr double kMargin = 3;  // clear room between a choice's ink and any mark
+
+// Each of the 84 choices with its feedback shown, frame by frame: the band holds
+// the choice's whole ink with room on every side and lies behind the text, so the
+// text keeps its colour; the tick or cross stands just right of the choice, never
+// on it; the row's ring stands there too before any answer.
+TEST(QuestionPages, FeedbackMarksGiveTheirChoiceRoom) {
+    Session s;
+    s.run("click sce2");
+    int checked = 0;
+    for (int page = 1; page <= 28; ++page, s.run({"tick 1", "press N"})) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const ClassDesc& cls = s.stage().find("Q")->cls();
+        std::vector<std::shared_ptr<DisplayObject>> onRoot = s.stage().root().children();
+        auto at = [&](const char* name) {
+            for (size_t i = 0; i < onRoot.size(); ++i)
+                if (onRoot[i]->name() == name) return int(i);
+            return -1;
+        };
+        EXPECT_LT(at("Options"), at("Q")) << "the widget lies behind the question's texts";
+        s.run("tick 6");
+        for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
+            SCOPED_TRACE(b);
+            int row = s.state()["exercises"]["rows"][b];
+            Box ink = choiceInk(s, cls, row);
+            ASSERT_LT(ink.x0, ink.x1) << "row " << row << " draws nothing";
+            // The row's ring, on the button's up face, before the answer.
+            DisplayObject* button = s.stage().find(std::string("Options/") + b);
+            for (const Element& e : button->cls().faces[int(Face::Up)]) {
+                Box ring = artBox(s, *button, e, e.placementAt(1));
+                EXPECT_GE(ring.x0 - ink.x1, kMargin) << "the ring stands right of its choice";
+                EXPECT_LE(ring.x0 - ink.x1, 30) << "and next to it";
+                EXPECT_LT(ring.y0, (ink.y0 + ink.y1) / 2);
+                EXPECT_GT(ring.y1, (ink.y0 + ink.y1) / 2);
+            }
+            s.run({"move 20 300", std::string("click Options/") + b, "move 20 300"});
+            Clip* widget = s.stage().find("Options")->asClip();
+            for (int tick = 0; tick < 7; ++tick, s.run("tick 1")) {
+                for (const Element& e : widget->cls().timeline) {
+                    if (e.kind != ElementKind::Art || e.name != b || !e.shownOn(widget->frame())) continue;
+                    Box mark = artBox(s, *widget, e, widget->placementOf(e));
+                    if (startsWith(e.asset, "exercises/art/band-")) {
+                        EXPECT_LE(mark.x0, ink.x0 - kMargin) << "band, frame " << widget->frame();
+                        EXPECT_LE(mark.y0, ink.y0 - kMargin) << "band, frame " << widget->frame();
+                        EXPECT_GE(mark.x1, ink.x1 + kMargin) << "band, frame " << widget->frame();
+                        EXPECT_GE(mark.y1, ink.y1 + kMargin) << "band, frame " << widget->frame();
+                    } else {
+                        EXPECT_GE(mark.x0, ink.x1 + kMargin) << e.asset << ", frame " << widget->frame();
+                        EXPECT_LE(mark.x1, 1024) << e.asset << ", frame " << widget->frame();
+                    }
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 84 * 2 * 4) << "a band and a mark on most frames of every segment";
 }
 
 }  // namespace

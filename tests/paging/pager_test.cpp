@@ -12,7 +12,7 @@ namespace {
 // The real content, with a root whose one frame shows a two-page and a
 // one-page viewer side by side.
 const char* kViewerRoot = R"({"classes": [
-  {"class": "LessonRoot", "type": "clip", "behaviour": "LessonRoot", "scenes": [{"name": "main", "frames": 1}],
+  {"class": "LessonRoot", "type": "clip", "scenes": [{"name": "main", "frames": 1}],
    "timeline": [
      {"scene": "main", "child": "two", "class": "Viewer2_1", "at": [0, 0]},
      {"scene": "main", "child": "one", "class": "Viewer1_1", "at": [500, 0]}]},

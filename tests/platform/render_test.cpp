@@ -14,7 +14,7 @@ namespace {
 // A root of one white frame holding each button twice, side by side, so one
 // copy can be dimmed and compared with the other.
 const char* kPairsRoot = R"({"classes": [
-  {"class": "LessonRoot", "type": "clip", "behaviour": "LessonRoot", "scenes": [{"name": "main", "frames": 1}],
+  {"class": "LessonRoot", "type": "clip", "scenes": [{"name": "main", "frames": 1}],
    "timeline": [
      {"scene": "main", "child": "next", "class": "NextB_10", "at": [100, 100]},
      {"scene": "main", "child": "dimNext", "class": "NextB_10", "at": [400, 100]},

@@ -158,9 +158,12 @@ TEST(LessonRoot, ExercisesTickCheckIsSilentOutsideItsScene) {
     s.run("click s");
     s.run("tick 30");
     nlohmann::json controls = s.state()["controls"];
-    // The summary's own pager dims its Previous on page 1; nothing else is dimmed.
-    for (auto& [path, c] : controls.items())
-        EXPECT_EQ(c["opacity"], path == "summary/P" ? 0.5 : 1.0) << path << " in the summary";
+    // The summary's own pager dims its Previous on page 1, and the one-page viewer
+    // there its two arrows; nothing else is dimmed.
+    for (auto& [path, c] : controls.items()) {
+        bool dimmedByItsPager = path == "summary/P" || path == "summary/V/P_Pic" || path == "summary/V/N_Pic";
+        EXPECT_EQ(c["opacity"], dimmedByItsPager ? 0.5 : 1.0) << path << " in the summary";
+    }
 }
 
 TEST(LessonRoot, SubjectTitleCyclesItsFramesWhileTheMenuHolds) {

@@ -14,6 +14,7 @@
 #include "base/assets.h"
 #include "shell/behaviours.h"
 #include "platform/driver.h"
+#include "platform/content/loader.h"
 #include "platform/content/model.h"
 
 namespace lesson::testing {
@@ -21,10 +22,10 @@ namespace lesson::testing {
 // The real lesson, loaded once for the whole test run.
 inline const Lesson& realLesson() {
     static const std::unique_ptr<Lesson> lesson = [] {
-        std::vector<std::string> errors;
-        auto l = loadLesson(embeddedAssets(), lessonBehaviours(), errors);
-        for (const std::string& e : errors) ADD_FAILURE() << e;
-        return l;
+        auto l = loadLesson(embeddedAssets(), lessonBehaviours());
+        if (!l.isError()) return l.release();
+        for (const Error& e : l.errors()) ADD_FAILURE() << e.text();
+        return std::unique_ptr<Lesson>();
     }();
     return *lesson;
 }
@@ -40,9 +41,11 @@ public:
             store_.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
         }
         for (const auto& [path, text] : replaced) store_.add(path, std::string_view(text));
-        std::vector<std::string> errors;
-        lesson_ = loadLesson(store_, lessonBehaviours(), errors);
-        for (const std::string& e : errors) ADD_FAILURE() << e;
+        auto l = loadLesson(store_, lessonBehaviours());
+        if (l.isError())
+            for (const Error& e : l.errors()) ADD_FAILURE() << e.text();
+        else
+            lesson_ = l.release();
     }
     const Lesson& lesson() const { return *lesson_; }
     const AssetStore& store() const { return store_; }

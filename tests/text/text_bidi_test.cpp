@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     TextTable, TextLeadingNeutrals,
     ::testing::Values(
         LeadingNeutral{"StemDotLeader", "paragraph", 700, "stem", "........ هي العملية التي يتم فيها هضم الطعام", "........ "},
-        LeadingNeutral{"InstructionColon", "paragraph", 300, "instruction", ":اختر الأجابة الصحيحة مما يلى", ":"},
+        LeadingNeutral{"InstructionColon", "paragraph", 300, "instruction", ":اختر الإجابة الصحيحة مما يلى", ":"},
         LeadingNeutral{"OverlayColon", "point", 200, "artLabel", ":الهضم الكيميائي", ":"},
         LeadingNeutral{"PointStemDots", "point", 400, "stem", "............الذى يحفز إفراز العصارة", "............"}),
     lesson::testing::byName);
@@ -140,10 +140,12 @@ TEST(TextSubscript, IsSmallerAndLowerThanItsLine) {
     EXPECT_TRUE(sub.subscript);
     EXPECT_FALSE(line.runs[0].subscript);
     EXPECT_LT(sub.size, line.runs[0].size);
-    EXPECT_NEAR(sub.size, 26 * amiri->subscriptScale(), 1e-9);
+    const double drawn = 26 * amiri->sizeAdjust();
+    EXPECT_NEAR(line.runs[0].size, drawn, 1e-9);
+    EXPECT_NEAR(sub.size, drawn * amiri->subscriptScale(), 1e-9);
     ASSERT_EQ(sub.glyphs.size(), 1u);
     EXPECT_GT(sub.glyphs[0].y, line.baseline) << "lower: y grows downwards";
-    EXPECT_NEAR(sub.glyphs[0].y - line.baseline, 26 * amiri->subscriptOffset(), 1e-9);
+    EXPECT_NEAR(sub.glyphs[0].y - line.baseline, drawn * amiri->subscriptOffset(), 1e-9);
     EXPECT_NEAR(line.runs[0].glyphs[0].y, line.baseline, 1e-9);
     EXPECT_EQ(utf8(line.visual), "H2O");
 }

@@ -12,7 +12,11 @@ using nlohmann::json;
 constexpr const char* kLongStem =
     "يسمى انشطار جزيئات الماء بفعل الطاقة الضوئية داخل البلاستيدة الخضراء إلى أكسجين وهيدروجين ..........";
 
-double ascentOf(const char* id, double size) { return faces().byId(id)->ascent() * size; }
+// The first-line ascent of a face at a run size: its hhea ascent at the size it is drawn.
+double ascentOf(const char* id, double size) {
+    const Typeface* f = faces().byId(id);
+    return f->ascent() * size * f->sizeAdjust();
+}
 
 TEST(TextLines, FiveParagraphChoicesPutFirstAndLastBaselines133Apart) {
     json ps = json::array();

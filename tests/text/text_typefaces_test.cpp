@@ -3,6 +3,9 @@
 #include "helpers.h"
 #include "support/named_cases.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 namespace lesson::text {
 namespace {
 
@@ -83,15 +86,14 @@ TEST(TextTypefaces, EveryFaceCoversArabicAndTheTab) {
 TEST(TextTypefaces, LoadingFromAStoreWithoutTheFaceFails) {
     MemoryAssetStore store;
     store.add("typefaces.json", embeddedAssets().text("typefaces.json"));
-    std::string error;
-    EXPECT_EQ(Typefaces::load(store, error), nullptr);
+    ErrorOr<std::unique_ptr<Typefaces>> t = Typefaces::load(store);
+    ASSERT_TRUE(t.isError());
+    std::string error = t.error().text();
     EXPECT_NE(error.find("typefaces/Font_5.ttf"), std::string::npos) << error;
 }
 
 TEST(TextTypefaceRegistration, TheFirstTypefaceIsTestedThenAllAreRegistered) {
-    std::string error;
-    auto t = Typefaces::load(embeddedAssets(), error);
-    ASSERT_NE(t, nullptr) << error;
+    auto t = Typefaces::load(embeddedAssets()).release();
     EXPECT_FALSE(t->isRegistered("Font_5"));
     EXPECT_EQ(t->requestFor({"Font_5", "Font_6"}), Registration::Registered);
     EXPECT_TRUE(t->isRegistered("Font_5"));
@@ -102,9 +104,7 @@ TEST(TextTypefaceRegistration, TheFirstTypefaceIsTestedThenAllAreRegistered) {
 }
 
 TEST(TextTypefaceRegistration, AnUnavailableFirstTypefaceRegistersNothing) {
-    std::string error;
-    auto t = Typefaces::load(embeddedAssets(), error);
-    ASSERT_NE(t, nullptr) << error;
+    auto t = Typefaces::load(embeddedAssets()).release();
     EXPECT_EQ(t->requestFor({"Font_99", "Font_7"}), Registration::NotReady);
     EXPECT_FALSE(t->isRegistered("Font_7"));
 }
@@ -115,7 +115,23 @@ TEST(TextTypefaces, TypefacesUsedInFirstUseOrder) {
                                  {"style": "artLabel", "text": "ساط"}]},
                        {"runs": [{"style": "artLabel", "text": ""}]}]})"));
     EXPECT_EQ(typefacesUsed(b, faces()), (std::vector<std::string>{"Font2_9", "Font_5"}));
-    EXPECT_FALSE(checkCoverage(b, faces()).has_value());
+    EXPECT_FALSE(checkCoverage(b, faces()).isError());
+}
+
+TEST(TextTypefaces, FacesOpenOnFirstUseAndReadTheStoreInPlace) {
+    auto loaded = Typefaces::load(embeddedAssets());
+    ASSERT_FALSE(loaded.isError());
+    std::unique_ptr<Typefaces> t = loaded.release();
+    for (const auto& f : t->all()) EXPECT_FALSE(f->isOpen()) << f->id() << " opened before anything asked for it";
+    const Typeface* serif = t->byId("Font_5");
+    ASSERT_NE(serif, nullptr);
+    EXPECT_GT(serif->ascent(), 0);
+    EXPECT_TRUE(serif->isOpen());
+    EXPECT_FALSE(t->byId("Font2_9")->isOpen()) << "asking for one face opens no other";
+    // No copy of the bytes: the face's stream is the embedded file itself.
+    Bytes bytes = embeddedAssets().find("typefaces/Font_5.ttf");
+    EXPECT_EQ(serif->ftFace()->stream->base, bytes.data());
+    EXPECT_EQ(serif->ftFace()->stream->size, bytes.size());
 }
 
 }  // namespace
