@@ -51,9 +51,13 @@ void Button::attach(PointerEvent event, const std::string& handlerName, Handler 
 }
 
 void Button::fire(PointerEvent event) {
-    // The handlers attached when the event came; one attached meanwhile waits for the next.
+    // The handlers attached when the event came; one attached meanwhile waits
+    // for the next. What they ask of the tree is applied once they all return
+    // (the button may be gone then: nothing here touches it after).
     const std::deque<NamedHandler>& list = handlers(event);
-    for (size_t i = 0, n = list.size(); i < n; ++i) list[i].run();
+    stage_.dispatch([&list, n = list.size()] {
+        for (size_t i = 0; i < n; ++i) list[i].run();
+    });
 }
 
 void Button::setActive(bool active) {

@@ -86,9 +86,9 @@ public:
     // name is already attached to the same event.
     void attach(PointerEvent event, const std::string& handlerName, Handler run);
     size_t handlerCount(PointerEvent event) const { return handlers(event).size(); }
-    // Runs the handlers attached to the event, in the order they were attached.
-    // A handler cannot discard the button under it: the tree changes it asks
-    // for wait until the stage's dispatch is over.
+    // Runs the handlers attached to the event, in the order they were attached,
+    // as one dispatch of the stage: the tree changes they ask for (which may
+    // discard the button) are applied once they have all returned.
     void fire(PointerEvent event);
 
     // A control is active (opacity 1, responding to the pointer) or inactive

@@ -141,7 +141,7 @@ void Stage::pointerDown(double x, double y) {
     if (!b || !b->enabled()) return;  // a disabled button swallows the press
     pressed_ = b->shared_from_this();
     b->setFace(faceFor(*b));
-    dispatch([b] { b->fire(PointerEvent::Press); });
+    b->fire(PointerEvent::Press);
 }
 
 void Stage::pointerUp(double x, double y) {
@@ -152,7 +152,7 @@ void Stage::pointerUp(double x, double y) {
     if (p) {
         p->setFace(faceFor(*p));
         // A click is a press and a release over the same button.
-        if (p == buttonAt(x, y) && p->enabled()) dispatch([p] { p->fire(PointerEvent::Click); });
+        if (p == buttonAt(x, y) && p->enabled()) p->fire(PointerEvent::Click);
     }
     updateHover(x, y);
 }

@@ -77,6 +77,7 @@ public:
     nlohmann::json state() const;
 
 private:
+    friend class Button;  // a button's handlers run as one dispatch
     struct Request {
         std::weak_ptr<DisplayObject> target;
         std::function<void()> change;
