@@ -42,6 +42,7 @@ struct OnePageViewer {
     const char* child;
 };
 
+std::ostream& operator<<(std::ostream& os, const OnePageViewer& v) { return os << v.cls; }
 std::string viewerName(const ::testing::TestParamInfo<OnePageViewer>& info) { return info.param.cls; }
 
 const OnePageViewer kOnePageViewers[] = {
