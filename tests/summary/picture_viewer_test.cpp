@@ -49,7 +49,9 @@ const OnePageViewer kOnePageViewers[] = {
     {"Pictuer01_47", 1, "V"},  {"Pictuer03_51", 3, "V"},  {"Pictuer04_53", 4, "V"},   {"Pictuer05_55", 5, "V"},
     {"Pictuer06_57", 6, "V"},  {"Pictuer07_59", 7, "V"},  {"Pictuer08_61", 8, "V1"},  {"Pictuer08_63", 8, "V2"},
     {"Pictuer10_66", 10, "V"}, {"Pictuer11_68", 11, "V"}, {"Pictuer12_70", 12, "V"}, {"Pictuer14_73", 14, "V"},
-    {"Pictuer15_75", 15, "V"}, {"Pictuer16_77", 16, "V"},
+    {"Pictuer15_75", 15, "V"}, {"Pictuer16_77", 16, "V"}, {"Pictuer19_81", 19, "V"}, {"Pictuer20_83", 20, "V"},
+    {"Pictuer22_86", 22, "V"}, {"Pictuer25_90", 25, "V"}, {"Pictuer26_93", 26, "V"}, {"Pictuer28_97", 28, "V"},
+    {"Pictuer32_103", 32, "V"}, {"Pictuer35_108", 35, "V"},
 };
 
 class OnePage : public ::testing::TestWithParam<OnePageViewer> {};
