@@ -263,11 +263,11 @@ def p03():
     v.title("قطاع عرضى فى ورقة نبات")
     rnd = random.Random(3)
     x0, x1 = 24, 300
-    top = 90
+    top = 84
     ue0, ue1 = top + 6, top + 40          # upper epidermis
-    pa0, pa1 = ue1, ue1 + 150             # palisade
-    sp0, sp1 = pa1, pa1 + 170             # spongy
-    le0, le1 = sp1, sp1 + 32              # lower epidermis
+    pa0, pa1 = ue1, ue1 + 170             # palisade
+    sp0, sp1 = pa1, pa1 + 204             # spongy
+    le0, le1 = sp1, sp1 + 34              # lower epidermis
     body = [f'<clipPath id="slab"><rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" rx="6"/></clipPath>',
             f'<g clip-path="url(#slab)">',
             f'<rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" fill="#eef8e8"/>',
@@ -283,15 +283,15 @@ def p03():
     for i, x in enumerate(range(x0, x1, 23)):
         cols.append(f'<rect x="{x + 1}" y="{pa0 + 2}" width="21" height="{pa1 - pa0 - 4}" rx="9" fill="#a9d98a" '
                     f'stroke="#5e9a46" stroke-width="1.5"/>')
-        for k in range(7):
+        for k in range(8):
             y = pa0 + 16 + k * 19 + (i % 2) * 8
             cols.append(chloroplast(x + 6, y, 90))
             cols.append(chloroplast(x + 17, y + 9, 90))
     body.append(f'<g id="palisade">{"".join(cols)}</g>')
     # spongy: loose rounded cells with air spaces between them, and a vein
     sp = []
-    vx, vy = 162, sp0 + 80
-    for row in range(5):
+    vx, vy = 162, sp0 + 96
+    for row in range(6):
         for col in range(10):
             cx = x0 + 8 + col * 30 + (row % 2) * 14 + rnd.uniform(-4, 4)
             cy = sp0 + 18 + row * 34 + rnd.uniform(-4, 4)
