@@ -97,6 +97,15 @@ TEST_P(ViewerCheck, TurnsTheFaultAway) {
 
 json& label(json& v) { return v["timeline"][kLabel]; }
 
+// A clip of one text, as a page's overlay is: placed beside the viewer or in its place.
+const char* kOverlay = R"({"class": "FixOverlay_1", "type": "clip", "frames": 1, "typefaces": ["Font_5"], "timeline": [
+  {"block": {"name": "__fxOverlay_", "box": [40, 25], "kind": "point", "lineBreak": "explicit",
+             "paragraphs": [{"runs": [{"style": "pictureLabel", "text": "نص"}]}]}, "at": [0, 0]}]})";
+
+json overlayAt(double x, double y) {
+    return {{"frames", {2, 2}}, {"child", "T"}, {"class", "FixOverlay_1"}, {"at", {x, y}}};
+}
+
 const Fault kFaults[] = {
     {"GoodViewerPasses", [](json&, json&) {}, ""},
     {"LabelTargetMissing", [](json& v, json&) { label(v)["label"]["target"] = "stalk"; },
@@ -132,22 +141,12 @@ const Fault kFaults[] = {
      "the leader line crosses arrow \"N_Pic\""},
     {"LeaderFromTheFarSide", [](json& v, json&) { label(v)["label"]["from"] = "start"; },
      "the leader from side \"start\" runs across its own label"},
-    {"PageTextInTheViewersPlace",
-     [](json&, json& places) {
-         places["timeline"].push_back({{"frames", {2, 2}}, {"child", "T"}, {"class", "FixOverlay_1"}, {"at", {200, 200}}});
-     },
+    {"PageTextInTheViewersPlace", [](json&, json& places) { places["timeline"].push_back(overlayAt(200, 200)); },
      "text \"__fxOverlay_\" at [200.00, 200.00]",
-     R"({"class": "FixOverlay_1", "type": "clip", "frames": 1, "typefaces": ["Font_5"], "timeline": [
-          {"block": {"name": "__fxOverlay_", "box": [40, 25], "kind": "point", "lineBreak": "explicit",
-                     "paragraphs": [{"runs": [{"style": "pictureLabel", "text": "نص"}]}]}, "at": [0, 0]}]})"},
-    {"PageTextBesideTheViewersPlace",
-     [](json&, json& places) {
-         places["timeline"].push_back({{"frames", {2, 2}}, {"child", "T"}, {"class", "FixOverlay_1"}, {"at", {600, 200}}});
-     },
+     kOverlay},
+    {"PageTextBesideTheViewersPlace", [](json&, json& places) { places["timeline"].push_back(overlayAt(600, 200)); },
      "",
-     R"({"class": "FixOverlay_1", "type": "clip", "frames": 1, "typefaces": ["Font_5"], "timeline": [
-          {"block": {"name": "__fxOverlay_", "box": [40, 25], "kind": "point", "lineBreak": "explicit",
-                     "paragraphs": [{"runs": [{"style": "pictureLabel", "text": "نص"}]}]}, "at": [0, 0]}]})"},
+     kOverlay},
     {"ViewerPlacedOffTheStage",
      [](json&, json& places) { places["timeline"][0]["at"] = {800, 600}; },
      "viewer FixView_1 placed at [800.00, 600.00]-[1100.00, 800.00] reaches outside the stage"},
