@@ -118,7 +118,8 @@ class Viewer:
 
     # ---- art --------------------------------------------------------------------
     def picture(self, body, defs="", suffix=""):
-        self.art.append((f"p{self.page:02d}{suffix}.svg", svg(self.w, self.h, defs, card(self.w, self.h) + body)))
+        serial = self.cls.rsplit("_", 1)[1]
+        self.art.append((f"p{self.page:02d}-{serial}{suffix}.svg", svg(self.w, self.h, defs, card(self.w, self.h) + body)))
 
     def record(self):
         timeline = [{"art": f"summary/viewers/art/{name}", "at": [0, 0]} for name, _ in self.art]
@@ -478,13 +479,474 @@ def p06():
     return v
 
 
+# ------------------------------------------------------------------------- page 7
+@viewer
+def p07():
+    v = Viewer("Pictuer07_59", 7, (480, 600), [30, 68])
+    v.title("فصل صبغات الورقة على ورق الترشيح")
+    cx, top, bottom, half = 240, 96, 548, 62
+    solvent = 500
+    defs = ('<linearGradient id="glass" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#d6ecf5"/>'
+            '<stop offset="0.5" stop-color="#f5fbfd"/><stop offset="1" stop-color="#cfe6f0"/></linearGradient>')
+    body = [
+        # the jar, its solvent and its stopper with a hook
+        f'<path d="M{cx - half} {top + 20} L{cx - half} {bottom - 14} Q{cx - half} {bottom} {cx - half + 14} {bottom} '
+        f'L{cx + half - 14} {bottom} Q{cx + half} {bottom} {cx + half} {bottom - 14} L{cx + half} {top + 20} Z" fill="url(#glass)"/>',
+        f'<path d="M{cx - half} {solvent} L{cx + half} {solvent} L{cx + half} {bottom - 14} Q{cx + half} {bottom} '
+        f'{cx + half - 14} {bottom} L{cx - half + 14} {bottom} Q{cx - half} {bottom} {cx - half} {bottom - 14} Z" '
+        f'fill="#fff4c2" opacity="0.9"/>',
+        f'<path d="M{cx - half} {solvent} L{cx + half} {solvent}" stroke="#d8c47a" stroke-width="2"/>',
+        f'<rect x="{cx - half - 10}" y="{top}" width="{2 * half + 20}" height="24" rx="6" fill="#a1887f" stroke="#6d4c41" '
+        f'stroke-width="2"/>',
+        f'<path d="M{cx} {top + 24} L{cx} {top + 40}" stroke="#616161" stroke-width="3"/>',
+    ]
+    # the paper strip, dipping into the solvent, the pigments risen in their order
+    px0, px1, py0, py1 = cx - 26, cx + 26, top + 40, solvent + 22
+    body.append(f'<rect x="{px0}" y="{py0}" width="{px1 - px0}" height="{py1 - py0}" fill="#fffdf7" stroke="#bcaaa4" '
+                f'stroke-width="1.5"/>')
+    body.append(f'<path d="M{px0} {py0 + 8} L{px1} {py0 + 8}" stroke="#bcaaa4" stroke-width="1" stroke-dasharray="3 3"/>')
+    origin = solvent - 26
+    body.append(f'<path d="M{px0 + 3} {origin} L{px1 - 3} {origin}" stroke="#757575" stroke-width="1.2"/>')
+    body.append(ellipse(cx, origin, 10, 4, "#5d7a36", ' opacity="0.7"'))
+    bands = ((origin - 54, "#a4c639", 9),    # chlorophyll b, yellow-green, lowest
+             (origin - 104, "#2e8b57", 11),  # chlorophyll a, blue-green
+             (origin - 190, "#f2c500", 8),   # xanthophyll, yellow
+             (origin - 300, "#ff8f00", 7))   # carotene, orange, nearest the solvent front
+    for y, colour, h in bands:
+        body.append(f'<rect x="{px0 + 4}" y="{y - h / 2}" width="{px1 - px0 - 8}" height="{h}" rx="{h / 2}" fill="{colour}"/>')
+    body.append(f'<path d="M{px0} {origin - 326} L{px1} {origin - 326}" stroke="#c9b98a" stroke-width="1.2" '
+                f'stroke-dasharray="4 3"/>')
+    body.append(f'<path d="M{cx - half} {top + 20} L{cx - half} {bottom - 14} Q{cx - half} {bottom} {cx - half + 14} {bottom} '
+                f'L{cx + half - 14} {bottom} Q{cx + half} {bottom} {cx + half} {bottom - 14} L{cx + half} {top + 20}" '
+                f'fill="none" stroke="#78909c" stroke-width="3"/>')
+    body.append(f'<path d="M{cx - half + 12} {top + 40} L{cx - half + 12} {bottom - 30}" stroke="#ffffff" stroke-width="5" '
+                f'opacity="0.8" stroke-linecap="round"/>')
+    v.picture("\n".join(body) + "\n", defs)
+    return v
+
+
+# ------------------------------------------------------------------------- page 8
+def elodea(x, base, height, lean=0):
+    """A water plant's shoot: a stem with whorls of small leaves."""
+    n = max(4, int(height / 8))
+    out = [f'<path d="M{x} {base} Q{x + lean * 0.4} {base - height * 0.5} {x + lean} {base - height}" stroke="#2e7d32" '
+           f'stroke-width="3" fill="none"/>']
+    for k in range(1, n):
+        t = k / n
+        px = x + lean * t * (0.4 + 0.6 * t)
+        py = base - height * t
+        for a in (-50, 50, -140, 140):
+            out.append(leaf_shape(round(px, 1), round(py, 1), 11, 3.5, a - 90 + lean * 0.3, "#43a047", "#2e7d32"))
+    return "".join(out)
+
+
+@viewer
+def p08a():
+    v = Viewer("Pictuer08_61", 8, (480, 340), [30, 68], child="V1", title_size=22)
+    v.title("انطلاق الأكسجين فى الضوء", y=20)
+    bx0, bx1, by0, by1 = 170, 318, 118, 300      # beaker
+    water = by0 + 14
+    fun_y, neck_y = 288, 222                      # funnel mouth and neck
+    tube_x0, tube_x1, tube_top = 232, 256, 48
+    body = [f'<g id="water"><rect x="{bx0 + 3}" y="{water}" width="{bx1 - bx0 - 6}" height="{by1 - water - 3}" '
+            f'fill="#d4ecf7"/></g>']
+    body.append(f'<g id="plant">{elodea(224, by1 - 4, 40, -4)}{elodea(244, by1 - 4, 56, 0)}{elodea(264, by1 - 4, 40, 4)}</g>')
+    body.append(f'<g id="funnel"><path d="M{bx0 + 14} {fun_y} L{tube_x0 + 2} {neck_y} L{tube_x0 + 2} {neck_y - 30} '
+                f'M{bx1 - 14} {fun_y} L{tube_x1 - 2} {neck_y} L{tube_x1 - 2} {neck_y - 30}" fill="none" stroke="#607d8b" '
+                f'stroke-width="3.5" stroke-linejoin="round"/></g>')
+    gas = tube_top + 34
+    body.append(f'<g id="tube"><path d="M{tube_x0} {neck_y - 6} L{tube_x0} {tube_top + 12} Q{tube_x0} {tube_top} '
+                f'{(tube_x0 + tube_x1) / 2} {tube_top} Q{tube_x1} {tube_top} {tube_x1} {tube_top + 12} L{tube_x1} {neck_y - 6}" '
+                f'fill="#d4ecf7" stroke="#455a64" stroke-width="2.5"/>'
+                f'<path d="M{tube_x0 + 1.5} {gas} L{tube_x0 + 1.5} {tube_top + 12} Q{tube_x0 + 1.5} {tube_top + 1.5} '
+                f'{(tube_x0 + tube_x1) / 2} {tube_top + 1.5} Q{tube_x1 - 1.5} {tube_top + 1.5} {tube_x1 - 1.5} {tube_top + 12} '
+                f'L{tube_x1 - 1.5} {gas} Z" fill="#ffffff"/></g>')
+    bubbles = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" stroke="#4f83a8" stroke-width="1.3"/>'
+                      for x, y, r in ((244, 100, 3.5), (240, 122, 3), (248, 144, 3.5), (242, 168, 3), (246, 190, 3.5),
+                                      (240, 212, 3), (248, 226, 3.5), (236, 240, 3)))
+    body.append(f'<g id="bubbles">{bubbles}</g>')
+    body.append(f'<g id="beaker"><path d="M{bx0 - 6} {by0} L{bx0} {by0 + 6} L{bx0} {by1 - 8} Q{bx0} {by1} {bx0 + 8} {by1} '
+                f'L{bx1 - 8} {by1} Q{bx1} {by1} {bx1} {by1 - 8} L{bx1} {by0 + 6} L{bx1 + 6} {by0}" fill="none" '
+                f'stroke="#455a64" stroke-width="3.5" stroke-linejoin="round"/></g>')
+    # the lamp, shining on the plant
+    body.append('<g id="lamp"><path d="M410 58 L440 58 L448 104 L402 104 Z" fill="#90a4ae" stroke="#546e7a" stroke-width="2"/>'
+                '<circle cx="425" cy="118" r="15" fill="#fff59d" stroke="#f9a825" stroke-width="2.5"/>'
+                '<path d="M425 58 L425 36" stroke="#546e7a" stroke-width="3"/></g>')
+    for y1 in (170, 205, 240):
+        a = math.atan2(y1 - 124, 326 - 408)
+        body.append(flow(f"M{408:.1f} {126 + (y1 - 170) * 0.2:.1f} L330 {y1}", "#f9a825", 2.5, (330, y1, math.degrees(a)), 8))
+    v.picture("\n".join(body) + "\n")
+    v.label("أنبوبة اختبار", 150, 62, "r", "tube", (tube_x0 + 1, 64))
+    v.label("فقاقيع الأكسجين", 150, 110, "r", "bubbles", (240, 122))
+    v.label("قمع", 150, 170, "r", "funnel", (204, 266))
+    v.label("الماء", 150, 222, "r", "water", (bx0 + 12, 226))
+    v.label("الضوء", 464, 150, "r", "lamp", (425, 126), side="top")
+    v.label("نبات مائى", 346, 262, "l", "plant", (262, 270))
+    v.label("كأس زجاجية", 346, 302, "l", "beaker", (bx1, 292))
+    return v
+
+
+def leaf_blade(cx, cy, w, h, fill, extra=""):
+    """A broad leaf with a short stalk at its bottom, for the starch test."""
+    return (f'<path d="M{cx} {cy - h / 2} C{cx + w * 0.62} {cy - h * 0.38} {cx + w * 0.56} {cy + h * 0.3} {cx} {cy + h / 2} '
+            f'C{cx - w * 0.56} {cy + h * 0.3} {cx - w * 0.62} {cy - h * 0.38} {cx} {cy - h / 2} Z" fill="{fill}" '
+            f'stroke="#33691e" stroke-width="2"{extra}/>'
+            f'<path d="M{cx} {cy - h / 2 + 6} L{cx} {cy + h / 2 + 18}" stroke="#33691e" stroke-width="2.5"/>')
+
+
+@viewer
+def p08b():
+    v = Viewer("Pictuer08_63", 8, (480, 254), [30, 414], child="V2", title_size=22)
+    v.title("أثر الضوء فى تكوين النشا", y=20)
+    cy, w, h = 124, 120, 150
+    body = [f'<clipPath id="blade"><path d="M120 {cy - h / 2} C{120 + w * 0.62} {cy - h * 0.38} {120 + w * 0.56} '
+            f'{cy + h * 0.3} 120 {cy + h / 2} C{120 - w * 0.56} {cy + h * 0.3} {120 - w * 0.62} {cy - h * 0.38} 120 '
+            f'{cy - h / 2} Z"/></clipPath>']
+    # right: the leaf on the plant in light, a strip of black paper across it
+    body.append(leaf_blade(360, cy, w, h, "#66bb6a"))
+    body.append(f'<rect x="{360 - w / 2}" y="{cy - 14}" width="{w}" height="28" rx="3" fill="#263238"/>')
+    body.append(sun(450, 62, 14, 10, 8))
+    # the step between: boiled, then tested with iodine
+    body.append(flow(f"M282 {cy} L208 {cy}", "#8d6e63", 4, (204, cy, 180), 12))
+    # a dropper of iodine solution
+    body.append(f'<path d="M239 {cy - 70} Q239 {cy - 86} 245 {cy - 86} Q251 {cy - 86} 251 {cy - 70} Z" fill="#8d6e63"/>'
+                f'<path d="M241 {cy - 70} L249 {cy - 70} L247 {cy - 30} L243 {cy - 30} Z" fill="#d7ccc8" stroke="#8d6e63" '
+                f'stroke-width="1.5"/><path d="M245 {cy - 24} Q250 {cy - 16} 245 {cy - 12} Q240 {cy - 16} 245 {cy - 24} Z" '
+                f'fill="#8d4a18"/>')
+    # left: the same leaf after the iodine test: blue-black where it had light,
+    # yellowish brown under the strip, where no starch was made
+    body.append(f'<g clip-path="url(#blade)"><rect x="40" y="{cy - h / 2}" width="160" height="{h}" fill="#283593"/>'
+                f'<rect x="40" y="{cy - 14}" width="160" height="28" fill="#d4a24c"/></g>')
+    body.append(leaf_blade(120, cy, w, h, "none"))
+    v.picture("\n".join(body) + "\n")
+    return v
+
+
+# ------------------------------------------------------------------------ page 10
+@viewer
+def p10():
+    v = Viewer("Pictuer10_66", 10, (480, 600), [30, 68])
+    v.title("طيف امتصاص الكلوروفيل")
+    v.heading("نسبة الامتصاص", 240, 72)
+    ax0, ax1, ay0, ay1 = 64, 448, 100, 420        # chart area: wavelength 400..700 nm left to right
+
+    def g(x, m, s):
+        return math.exp(-((x - m) / s) ** 2 / 2)
+
+    def chl_a(l):
+        return 0.92 * g(l, 430, 14) + 0.3 * g(l, 412, 12) + 0.78 * g(l, 662, 11) + 0.16 * g(l, 615, 14) + 0.03
+
+    def chl_b(l):
+        return 0.98 * g(l, 453, 13) + 0.28 * g(l, 432, 12) + 0.52 * g(l, 642, 11) + 0.12 * g(l, 598, 14) + 0.03
+
+    def path(f):
+        pts = []
+        for l in range(400, 701, 4):
+            x = ax0 + (l - 400) / 300 * (ax1 - ax0)
+            y = ay1 - f(l) * (ay1 - ay0 - 20)
+            pts.append(f"{x:.1f} {y:.1f}")
+        return "M" + " L".join(pts)
+
+    grid = "".join(f'<path d="M{ax0} {y} L{ax1} {y}" stroke="#e0e0e0" stroke-width="1"/>'
+                   for y in range(ay0 + 20, ay1, 60))
+    stops = "".join(f'<stop offset="{o}" stop-color="{c}"/>' for o, c in (
+        (0, "#7b1fa2"), (0.12, "#3949ab"), (0.3, "#1e88e5"), (0.4, "#00acc1"), (0.5, "#43a047"), (0.6, "#c0ca33"),
+        (0.68, "#fdd835"), (0.77, "#fb8c00"), (0.88, "#e53935"), (1, "#b71c1c")))
+    body = [grid,
+            f'<rect x="{ax0}" y="{ay1 + 8}" width="{ax1 - ax0}" height="18" fill="url(#spectrum)"/>',
+            f'<path d="{path(chl_a)}" fill="none" stroke="#1b5e20" stroke-width="3.5"/>',
+            f'<path d="{path(chl_b)}" fill="none" stroke="#7cb342" stroke-width="3.5" stroke-dasharray="9 6"/>',
+            f'<path d="M{ax0} {ay0 - 6} L{ax0} {ay1} L{ax1 + 6} {ay1}" fill="none" stroke="#212121" stroke-width="2.5"/>',
+            arrowhead(ax0, ay0 - 12, -90, "#212121", 10), arrowhead(ax1 + 12, ay1, 0, "#212121", 10)]
+    # the legend's line samples, at the right end of each sentence
+    legend = (500, 536)
+    for y, dash, colour in ((legend[0], "", "#1b5e20"), (legend[1], ' stroke-dasharray="9 6"', "#7cb342")):
+        body.append(f'<path d="M412 {y} L456 {y}" stroke="{colour}" stroke-width="3.5"{dash}/>')
+    v.picture("\n".join(body) + "\n", f'<linearGradient id="spectrum" x1="0" y1="0" x2="1" y2="0">{stops}</linearGradient>')
+    v.label("الخط المتصل يمثل امتصاص الكلوروفيل أ", 402, legend[0], "r")
+    v.label("الخط المتقطع يمثل امتصاص الكلوروفيل ب", 402, legend[1], "r")
+    return v
+
+
+# ------------------------------------------------------------------------ page 11
+HEAVY, NORMAL = "#e53935", "#64b5f6"   # oxygen-18 and ordinary oxygen
+
+
+def water_molecule(x, y, oxygen, ident=""):
+    ident = f' id="{ident}"' if ident else ""
+    return (f'<circle cx="{x - 9}" cy="{y + 6}" r="4.5" fill="#ffffff" stroke="#757575" stroke-width="1.2"/>'
+            f'<circle cx="{x + 9}" cy="{y + 6}" r="4.5" fill="#ffffff" stroke="#757575" stroke-width="1.2"/>'
+            f'<circle{ident} cx="{x}" cy="{y}" r="7.5" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>')
+
+
+def co2_molecule(x, y, oxygen):
+    return (f'<circle cx="{x - 13}" cy="{y}" r="7" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>'
+            f'<circle cx="{x + 13}" cy="{y}" r="7" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>'
+            f'<circle cx="{x}" cy="{y}" r="6.5" fill="#424242"/>')
+
+
+def collecting_setup(top, water_o, co2_o, gas, ids):
+    """A beaker of water with green algae under a funnel, the gas they give off
+    collected in a test tube; molecules of its water and its dissolved carbon dioxide."""
+    bx0, bx1, rim, bottom = 160, 320, top + 64, top + 216
+    water = rim + 12
+    mouth, neck = bottom - 10, bottom - 64
+    t0, t1, tt = 230, 250, top + 4
+    out = [f'<rect x="{bx0 + 3}" y="{water}" width="{bx1 - bx0 - 6}" height="{bottom - water - 3}" fill="#d4ecf7"/>']
+    algae = "".join(ellipse(x, y, 7, 5, "#2e7d32", ' opacity="0.9"') for x, y in (
+        (218, bottom - 14), (232, bottom - 18), (246, bottom - 13), (260, bottom - 17), (226, bottom - 26),
+        (240, bottom - 28), (254, bottom - 25), (238, bottom - 38), (246, bottom - 8), (212, bottom - 9),
+        (268, bottom - 10)))
+    out.append(f'<g id="{ids["algae"]}">{algae}</g>')
+    out.append(f'<path d="M{bx0 + 22} {mouth} L{t0 + 2} {neck} L{t0 + 2} {neck - 24} M{bx1 - 22} {mouth} L{t1 - 2} {neck} '
+               f'L{t1 - 2} {neck - 24}" fill="none" stroke="#607d8b" stroke-width="3" stroke-linejoin="round"/>')
+    gas_bottom = tt + 40
+    out.append(f'<path d="M{t0} {neck - 4} L{t0} {tt + 10} Q{t0} {tt} {(t0 + t1) / 2} {tt} Q{t1} {tt} {t1} {tt + 10} '
+               f'L{t1} {neck - 4}" fill="#d4ecf7" stroke="#455a64" stroke-width="2.5"/>')
+    out.append(f'<g id="{ids["gas"]}"><path d="M{t0 + 1.5} {gas_bottom} L{t0 + 1.5} {tt + 10} Q{t0 + 1.5} {tt + 1.5} '
+               f'{(t0 + t1) / 2} {tt + 1.5} Q{t1 - 1.5} {tt + 1.5} {t1 - 1.5} {tt + 10} L{t1 - 1.5} {gas_bottom} Z" '
+               f'fill="{gas}" opacity="0.55"/></g>')
+    out.append("".join(f'<circle cx="{x}" cy="{y}" r="3" fill="{gas}" stroke="#455a64" stroke-width="0.8"/>'
+                       for x, y in ((240, neck - 8), (238, neck - 36), (242, neck - 66), (239, neck - 94))))
+    out.append(f'<path d="M{bx0 - 5} {rim} L{bx0} {rim + 5} L{bx0} {bottom - 8} Q{bx0} {bottom} {bx0 + 8} {bottom} '
+               f'L{bx1 - 8} {bottom} Q{bx1} {bottom} {bx1} {bottom - 8} L{bx1} {rim + 5} L{bx1 + 5} {rim}" fill="none" '
+               f'stroke="#455a64" stroke-width="3" stroke-linejoin="round"/>')
+    out.append(water_molecule(186, water + 30, water_o, ids.get("heavy", "")) + water_molecule(296, water + 48, water_o)
+               + f'<g id="{ids["co2"]}">{co2_molecule(190, water + 80, co2_o)}</g>' + co2_molecule(292, water + 16, co2_o))
+    return "".join(out)
+
+
+@viewer
+def p11():
+    v = Viewer("Pictuer11_68", 11, (480, 600), [30, 68], title_size=22)
+    v.title("مصدر الأكسجين فى البناء الضوئى")
+    # above: the water carries oxygen-18; below: the carbon dioxide does
+    body = [collecting_setup(52, HEAVY, NORMAL, HEAVY, {"algae": "algae", "gas": "gas-heavy", "co2": "co2-a",
+                                                          "heavy": "o18"}),
+            collecting_setup(316, NORMAL, HEAVY, NORMAL, {"algae": "algae-b", "gas": "gas-normal", "co2": "co2-b"})]
+    for cy in (150, 414):
+        body.append(f'<g id="{"lamp" if cy == 150 else "lamp-b"}">{sun(414, cy, 16, 10, 9)}</g>')
+        for dy in (-10, 24):
+            body.append(flow(f"M388 {cy + dy * 0.4 + 12} L334 {cy + dy + 40}", "#f5a623", 2.5,
+                             (334, cy + dy + 40, math.degrees(math.atan2(dy * 0.6 + 28, -54))), 8))
+    v.picture("\n".join(body) + "\n")
+    v.label("أكسجين ثقيل", 346, 76, "l", "gas-heavy", (240, 76))
+    v.label("O18", 150, 158, "r", "o18", (182, 158))
+    v.label("ضوء", 414, 194, "c", "lamp", (414, 152), side="top")
+    v.label("طحلب أخضر", 150, 236, "r", "algae", (214, 257))
+    v.label("أكسجين عادى", 346, 340, "l", "gas-normal", (240, 340))
+    v.label("ثانى أكسيد الكربون", 156, 472, "r", "co2-b", (178, 472), size=18)
+    return v
+
+
+# ------------------------------------------------------------------------ page 12
+def burst(cx, cy, r, colour, points=9):
+    pts = []
+    for i in range(points * 2):
+        a = math.pi * i / points
+        rr = r if i % 2 == 0 else r * 0.5
+        pts.append(f"{cx + rr * math.cos(a):.1f} {cy + rr * math.sin(a):.1f}")
+    return f'<path d="M{" L".join(pts)} Z" fill="{colour}" stroke="#e65100" stroke-width="1.5"/>'
+
+
+def granum(cx, cy, n, w, h=14, ident="granum"):
+    discs = "".join(f'<rect x="{cx - w / 2}" y="{cy - n * (h + 2) / 2 + k * (h + 2)}" width="{w}" height="{h}" '
+                    f'rx="{h / 2}" fill="#4caf50" stroke="#1f6b28" stroke-width="1.5"/>' for k in range(n))
+    return f'<g id="{ident}">{discs}</g>'
+
+
+def bolt(x, y, s=1, ident="energy"):
+    return (f'<g id="{ident}"><path transform="translate({x} {y}) scale({s})" d="M6 -22 L-10 4 L0 4 L-6 22 L12 -6 '
+            f'L2 -6 Z" fill="#ffca28" stroke="#f57f17" stroke-width="2" stroke-linejoin="round"/></g>')
+
+
+def drop(x, y, s=1, ident="water"):
+    return (f'<g id="{ident}"><path transform="translate({x} {y}) scale({s})" d="M0 -20 C8 -8 14 0 14 8 C14 16 7 21 0 21 '
+            f'C-7 21 -14 16 -14 8 C-14 0 -8 -8 0 -20 Z" fill="#4fc3f7" stroke="#0277bd" stroke-width="2"/></g>')
+
+
+@viewer
+def p12():
+    v = Viewer("Pictuer12_70", 12, (480, 600), [30, 68])
+    v.title("التفاعلات الضوئية")
+    body = [f'<g id="sun">{sun(400, 112, 24, 12, 12)}</g>',
+            granum(250, 290, 6, 160)]
+    # light onto the chlorophyll
+    for x1 in (280, 306):
+        body.append(flow(f"M{x1 + 84} 150 L{x1} 236", "#f5a623", 3.5, (x1, 238, math.degrees(math.atan2(88, -84))), 11))
+    # water split by the light energy the chlorophyll took up
+    body.append(drop(92, 500, 1.2))
+    body.append(flow("M104 472 L146 424", "#0277bd", 3.5, (148, 421, -48), 11))
+    body.append(f'<g id="split">{burst(166, 400, 24, "#ffb74d")}</g>')
+    body.append(flow("M196 350 L180 378", "#f9a825", 3, (178, 381, 118), 9))
+    # oxygen given off
+    bubbles = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#e3f2fd" stroke="#1565c0" stroke-width="1.8"/>'
+                      for x, y, r in ((56, 400, 9), (74, 390, 6), (44, 382, 6), (66, 374, 7)))
+    body.append(flow("M138 398 L96 392", "#1565c0", 3, (92, 391, 188), 10))
+    body.append(f'<g id="oxygen">{bubbles}</g>')
+    # hydrogen to its acceptor, which carries it to the dark reactions
+    body.append(flow("M192 410 L320 432", "#6a1b9a", 3.5, (324, 433, 10), 11))
+    body.append('<g id="acceptor"><rect x="330" y="414" width="66" height="40" rx="12" fill="#e1bee7" stroke="#6a1b9a" '
+                'stroke-width="2"/><circle cx="350" cy="434" r="6" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/>'
+                '<circle cx="376" cy="434" r="6" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/></g>')
+    body.append(flow("M400 456 L428 500", "#6a1b9a", 3.5, (430, 503, 58), 11))
+    # the energy kept as a chemical compound
+    body.append(flow("M336 318 L380 338", "#f9a825", 3.5, (383, 339, 24), 10))
+    body.append(bolt(404, 344, 1.1))
+    v.picture("\n".join(body) + "\n")
+    v.label("ضوء الشمس", 330, 84, "r", "sun", (388, 104))
+    v.label("كلوروفيل", 150, 290, "r", "granum", (178, 290))
+    v.label("ماء", 150, 516, "l", "water", (104, 504))
+    v.label("انشطار الماء", 208, 470, "l", "split", (172, 412))
+    v.label("أكسجين", 60, 340, "c", "oxygen", (64, 372))
+    v.label("مستقبل الهيدروجين", 386, 392, "c", "acceptor", (362, 418))
+    v.label("طاقة كيميائية", 404, 290, "c", "energy", (406, 328))
+    return v
+
+
+# ------------------------------------------------------------------------ page 14
+def capsule(cx, cy, n, fill, ident=""):
+    """A molecule as its carbon atoms: n black dots in a rounded box."""
+    w = n * 12 + 10
+    dots = "".join(f'<circle cx="{cx - (n - 1) * 6 + k * 12}" cy="{cy}" r="4" fill="#212121"/>' for k in range(n))
+    body = f'<rect x="{cx - w / 2}" y="{cy - 10}" width="{w}" height="20" rx="10" fill="{fill}" stroke="#455a64" stroke-width="1.5"/>{dots}'
+    return f'<g id="{ident}">{body}</g>' if ident else body
+
+
+def hexagon(cx, cy, r, fill, stroke):
+    pts = " L".join(f"{cx + r * math.cos(math.radians(30 + 60 * k)):.1f} {cy + r * math.sin(math.radians(30 + 60 * k)):.1f}"
+                    for k in range(6))
+    return f'<path d="M{pts} Z" fill="{fill}" stroke="{stroke}" stroke-width="2.5"/>'
+
+
+def carrier(x, y, ident="hydrogen"):
+    return (f'<g id="{ident}"><rect x="{x - 26}" y="{y - 14}" width="52" height="28" rx="10" fill="#e1bee7" stroke="#6a1b9a" '
+            f'stroke-width="2"/><circle cx="{x - 10}" cy="{y}" r="5" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/>'
+            f'<circle cx="{x + 10}" cy="{y}" r="5" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/></g>')
+
+
+@viewer
+def p14():
+    v = Viewer("Pictuer14_73", 14, (480, 600), [30, 68], typefaces=("Font2_9", "Font_5"))
+    v.title("دورة كالفن")
+    x0, y0, x1, y1 = 120, 170, 360, 470
+    body = [f'<g id="stroma"><rect x="14" y="54" width="452" height="500" rx="24" fill="#f1f8e9"/></g>',
+            f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="44" fill="none" stroke="#90a4ae" '
+            f'stroke-width="6"/>']
+    # the direction of the cycle: across the top to the right, down, back along the bottom, up the left
+    for x, y, a in ((190, y0, 0), (x1, 332, 90), (310, y1, 180), (x0, 232, -90)):
+        body.append(arrowhead(x + (8 if a == 0 else -8 if a == 180 else 0), y + (8 if a == 90 else -8 if a == -90 else 0),
+                              a, "#607d8b", 15))
+    body.append(f'<g id="regeneration"><rect x="{x0 - 8}" y="{y0 + 60}" width="16" height="{y1 - y0 - 120}" fill="none"/></g>')
+    # carbon dioxide joins the five-carbon compound
+    body.append(f'<g id="co2">{co2_molecule(400, 130, "#90a4ae")}</g>')
+    body.append(flow("M384 140 L300 165", "#607d8b", 3, (296, 166, 164), 10))
+    body.append(capsule(240, y0, 5, "#c5e1a5", "rubp"))
+    body.append(capsule(x1, 270, 6, "#ffe082", "unstable"))
+    body.append(f'<g id="pga">{capsule(x1, 378, 3, "#b3e5fc")}{capsule(x1, 402, 3, "#b3e5fc")}</g>')
+    body.append(capsule(240, y1, 3, "#f8bbd0", "g3p"))
+    # energy and hydrogen from the light reactions turn it into a three-carbon sugar
+    body.append(bolt(410, 444, 0.9))
+    body.append(flow("M394 446 L370 448", "#f9a825", 3, (366, 448, 175), 9))
+    body.append(carrier(410, 500))
+    body.append(flow("M384 494 L362 478", "#6a1b9a", 3, (358, 475, 216), 9))
+    # some of the sugar leaves the cycle to build glucose; the rest, with energy, remakes the five-carbon compound
+    body.append(f'<g id="glucose">{hexagon(84, 500, 22, "#fff3e0", "#e65100")}</g>')
+    body.append(flow(f"M{240 - 26} {y1 + 6} L112 494", "#e65100", 3, (108, 495, 172), 10))
+    body.append(bolt(70, 290, 0.8, "energy-regeneration"))
+    body.append(flow("M86 292 L108 296", "#f9a825", 3, (112, 297, 10), 9))
+    v.picture("\n".join(body) + "\n")
+
+    def lab(text, x, y, anchor, target, point, side=None):
+        v.label(text, x, y, anchor, target, point, side, size=18, weight="normal")
+
+    lab("الحشوة", 60, 96, "c", "stroma", (60, 120))
+    lab("ثانى أكسيد الكربون", 400, 92, "c", "co2", (400, 123))
+    lab("مركب خماسى الكربون", 240, 128, "c", "rubp", (236, y0 - 4))
+    lab("مركب سداسى غير ثابت", 312, 270, "r", "unstable", (x1 - 34, 270))
+    lab("مركب ثلاثى الكربون", 320, 390, "r", "pga", (x1 - 16, 390))
+    lab("طاقة", 432, 444, "l", "energy", (414, 444))
+    lab("هيدروجين", 410, 538, "c", "hydrogen", (410, 510))
+    lab("سكر ثلاثى الكربون", 240, 512, "c", "g3p", (240, y1 + 6))
+    lab("جلوكوز", 84, 542, "c", "glucose", (84, 516))
+    lab("تجديد المركب الخماسى", 136, 330, "l", "regeneration", (x0, 330))
+    return v
+
+
+# ------------------------------------------------------------------------ page 15
+@viewer
+def p15():
+    v = Viewer("Pictuer15_75", 15, (480, 600), [30, 68])
+    v.title("نواتج البناء الضوئى")
+    body = [leaf_shape(120, 330, 250, 72, -18, "#66bb6a", "#2e7d32")]
+    # glucose made in the leaf
+    body.append(hexagon(240, 290, 26, "#fff3e0", "#e65100"))
+    # oxygen to the air
+    for x, y in ((96, 140), (134, 104), (70, 92)):
+        body.append(f'<circle cx="{x - 8}" cy="{y}" r="10" fill="#bbdefb" stroke="#1565c0" stroke-width="2"/>'
+                    f'<circle cx="{x + 8}" cy="{y}" r="10" fill="#bbdefb" stroke="#1565c0" stroke-width="2"/>')
+    body.append(flow("M190 262 L140 176", "#1565c0", 4, (137, 171, -120), 12))
+    # water
+    body.append(drop(360, 110, 0.9, "w1") + drop(400, 146, 0.7, "w2") + drop(340, 160, 0.6, "w3"))
+    body.append(flow("M290 262 L332 190", "#0277bd", 4, (335, 185, -60), 12))
+    # the glucose stored as starch: a chain of sugar rings, and grains of it
+    body.append(flow("M240 322 L240 386", "#e65100", 4, (240, 392, 90), 12))
+    body.append(f'<path d="M120 430 L360 430" stroke="#e65100" stroke-width="3"/>')
+    body.append("".join(hexagon(120 + k * 40, 430, 16, "#fff3e0", "#e65100") for k in range(7)))
+    for x, y, r in ((170, 500, 16), (214, 512, 12), (256, 498, 18), (300, 514, 13), (340, 500, 15)):
+        body.append(ellipse(x, y, r, r * 0.8, "#ede7f6", ' stroke="#7e57c2" stroke-width="2"'))
+        body.append(ellipse(x - 2, y - 1, r * 0.45, r * 0.35, "none", ' stroke="#b39ddb" stroke-width="1.5"'))
+    v.picture("\n".join(body) + "\n")
+    return v
+
+
+# ------------------------------------------------------------------------ page 16
+@viewer
+def p16():
+    v = Viewer("Pictuer16_77", 16, (480, 600), [30, 68])
+    v.title("عملية البناء الضوئى")
+    soil = 470
+    body = [f'<path d="M40 {soil} L440 {soil} L424 552 Q422 560 414 560 L66 560 Q58 560 56 552 Z" fill="#c8a27a" '
+            f'stroke="#8d6e4f" stroke-width="2"/>',
+            '<g stroke="#8d6e4f" stroke-width="3" fill="none" stroke-linecap="round">'
+            f'<path d="M240 {soil} C240 500 236 520 230 546"/><path d="M240 {soil + 6} C262 500 280 510 296 526"/>'
+            f'<path d="M240 {soil + 8} C220 496 200 506 186 520"/></g>',
+            f'<path d="M240 {soil} L240 196" stroke="#3b8c3f" stroke-width="12" stroke-linecap="round"/>']
+    body.append(leaf_shape(240, 250, 150, 40, 200, "#4caf50", "#2e7d32"))
+    body.append(leaf_shape(240, 300, 150, 40, -20, "#4caf50", "#2e7d32"))
+    body.append(leaf_shape(240, 200, 70, 20, -80, "#4caf50", "#2e7d32"))
+    body.append(f'<g id="sun">{sun(410, 102, 24, 12, 11)}</g>')
+    for x1, y1 in ((352, 262), (312, 238)):
+        a = math.atan2(y1 - 102, x1 - 410)
+        body.append(flow(f"M{410 + 46 * math.cos(a):.1f} {102 + 46 * math.sin(a):.1f} L{x1} {y1}", "#f5a623", 3.5,
+                         (x1, y1, math.degrees(a)), 11))
+    # carbon dioxide into the leaf, oxygen out of it
+    body.append(f'<g id="co2">{flow("M36 196 L132 224", "#78909c", 5, (138, 226, 16), 14)}</g>')
+    body.append(f'<g id="o2">{flow("M126 262 L40 300", "#1e88e5", 5, (34, 303, 156), 14)}</g>')
+    # water up the stem from the roots, sugar down it from the leaves
+    body.append(f'<g id="water">{flow(f"M222 {soil + 36} L222 330", "#0288d1", 4, (222, 324, -90), 12)}</g>')
+    body.append(f'<g id="sugar">{flow(f"M258 330 L258 {soil + 30}", "#ef6c00", 4, (258, soil + 36, 90), 12)}</g>')
+    v.picture("\n".join(body) + "\n")
+
+    def lab(text, x, y, anchor, target, point, side=None):
+        v.label(text, x, y, anchor, target, point, side, size=18, colour=PURPLE)
+
+    lab("ضوء الشمس", 410, 160, "c", "sun", (410, 110))
+    lab("ثانى أكسيد الكربون", 26, 164, "l", "co2", (60, 203))
+    lab("الأكسجين", 30, 326, "l", "o2", (60, 292))
+    lab("الماء", 200, 420, "r", "water", (222, 420))
+    lab("سكر الجلوكوز", 280, 420, "l", "sugar", (258, 420))
+    return v
+
+
 def write(viewers):
     ART.mkdir(parents=True, exist_ok=True)
     for v in viewers:
         for name, text in v.art:
             (ART / name).write_text(text, encoding="utf-8")
-        doc = {"classes": [v.record()]}
-        (VIEWERS / f"p{v.page:02d}.json").write_text(dump_classes(doc), encoding="utf-8")
+    for page in sorted({v.page for v in viewers}):
+        records = [v.record() for v in viewers if v.page == page]
+        (VIEWERS / f"p{page:02d}.json").write_text(dump_classes(records), encoding="utf-8")
     places_file = VIEWERS / "places.json"
     places = json.loads(places_file.read_text(encoding="utf-8")) if places_file.exists() else {"timeline": []}
     mine = {v.cls for v in viewers}
@@ -495,13 +957,14 @@ def write(viewers):
                            + "\n]}\n", encoding="utf-8")
 
 
-def dump_classes(doc):
-    """One class per file, one timeline element per line."""
-    (cls,) = doc["classes"]
-    head = {k: v for k, v in cls.items() if k != "timeline"}
-    text = json.dumps(head, ensure_ascii=False)[:-1]
-    elements = ",\n".join("    " + json.dumps(e, ensure_ascii=False) for e in cls["timeline"])
-    return '{"classes": [\n  ' + text + ', "timeline": [\n' + elements + "\n  ]}\n]}\n"
+def dump_classes(records):
+    """The page's viewer classes, one timeline element per line."""
+    texts = []
+    for cls in records:
+        head = json.dumps({k: v for k, v in cls.items() if k != "timeline"}, ensure_ascii=False)[:-1]
+        elements = ",\n".join("    " + json.dumps(e, ensure_ascii=False) for e in cls["timeline"])
+        texts.append("  " + head + ', "timeline": [\n' + elements + "\n  ]}")
+    return '{"classes": [\n' + ",\n".join(texts) + "\n]}\n"
 
 
 def measure(binary, viewers):
@@ -526,7 +989,8 @@ def measure(binary, viewers):
         if boxes.get(key) != box:
             changed += 1
         boxes[key] = box
-    BOXES.write_text(json.dumps(dict(sorted(boxes.items())), ensure_ascii=False, indent=0) + "\n", encoding="utf-8")
+    BOXES.write_text("{\n" + ",\n".join(f"  {json.dumps(k, ensure_ascii=False)}: {json.dumps(b)}"
+                                        for k, b in sorted(boxes.items())) + "\n}\n", encoding="utf-8")
     return changed
 
 
