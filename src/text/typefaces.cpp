@@ -101,13 +101,15 @@ ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) 
     std::vector<TypefaceEntry> out;
     for (std::size_t i = 0; list && i < list->size() && r.ok(); ++i) {
         Fields f(r, (*list)[i], doc.at("typefaces") / i, "a typeface",
-                 {"id", "family", "weight", "file", "package", "licence"});
+                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust"});
         TypefaceEntry e;
         e.id = f.string("id", Need::Required).value_or("");
         e.family = f.string("family", Need::Required).value_or("");
         e.weight = f.choice<Weight>("weight", Need::Required, {{"bold", Weight::Bold}, {"normal", Weight::Normal}})
                        .value_or(e.weight);
         e.file = f.string("file", Need::Required).value_or("");
+        e.sizeAdjust = f.number("sizeAdjust", Need::Optional).value_or(1.0);
+        if (r.ok() && (e.sizeAdjust <= 0 || e.sizeAdjust > 2)) f.fail("sizeAdjust", "sizeAdjust must be above 0 and at most 2");
         for (const char* key : {"package", "licence"}) f.string(key, Need::Optional);
         for (const TypefaceEntry& seen : out)
             if (r.ok() && seen.id == e.id) f.fail("id", "typeface " + e.id + " is listed twice");
@@ -126,6 +128,7 @@ ErrorOr<std::unique_ptr<Typefaces>> Typefaces::load(const AssetStore& store) {
         if (!face)
             return Error{"/typefaces/" + std::to_string(i), "typeface " + e.id + ": no readable face at typefaces/" + e.id + ".ttf"};
         out->faces_.push_back(std::make_unique<Typeface>(e.id, e.family, e.weight, face));
+        out->faces_.back()->setSizeAdjust(e.sizeAdjust);
     }
     return out;
 }

@@ -44,6 +44,11 @@ public:
     double descent() const { return descent_; }           // -hhea descender / unitsPerEm (positive below the baseline)
     double subscriptScale() const { return subScale_; }   // OS/2 ySubscriptYSize / unitsPerEm
     double subscriptOffset() const { return subOffset_; } // OS/2 ySubscriptYOffset / unitsPerEm (positive = lower)
+    // How large the face is drawn against a run's size: a free face standing in
+    // for another family may draw its letters larger on the same em, and is then
+    // scaled down so its ink keeps to the proportions the content was set for.
+    double sizeAdjust() const { return sizeAdjust_; }
+    void setSizeAdjust(double value) { sizeAdjust_ = value; }
 
 private:
     std::string id_, family_;
@@ -51,7 +56,7 @@ private:
     FT_Face face_;
     hb_font_t* hb_ = nullptr;
     cairo_font_face_t* cairo_ = nullptr;
-    double upem_ = 1000, ascent_ = 0, descent_ = 0, subScale_ = 0.65, subOffset_ = 0.14;
+    double upem_ = 1000, ascent_ = 0, descent_ = 0, subScale_ = 0.65, subOffset_ = 0.14, sizeAdjust_ = 1;
 };
 
 // One entry of the typeface manifest "typefaces.json".
@@ -59,6 +64,7 @@ struct TypefaceEntry {
     std::string id, family;
     Weight weight = Weight::Bold;
     std::string file;  // the font file the build embeds as "typefaces/<id>.ttf"
+    double sizeAdjust = 1;  // drawn size against a run's size (Typeface::sizeAdjust)
 };
 
 // Reads the manifest; errors point into it.

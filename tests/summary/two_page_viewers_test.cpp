@@ -20,6 +20,7 @@ struct TwoPageViewer {
     const char* cls;
     int summaryPage;
     std::vector<std::string> page1Only, shared, page2Only;
+    friend void PrintTo(const TwoPageViewer& v, std::ostream* os) { *os << v.cls; }
 };
 
 // The small intestine: its title and nine labels on page 1, the wall section's title

@@ -60,6 +60,7 @@ struct Fault {
     const char* name;
     std::function<void(json& viewer, json& places)> put;
     const char* expected;  // a part of an error line ("" for none)
+    friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 };
 
 std::string errorsFor(const json& viewer, const json& places) {

@@ -65,5 +65,23 @@ TEST(TextContent, TheInstructionLineStaysOnOneLineWithItsColonAtTheLeft) {
     EXPECT_EQ(found, 1);
 }
 
+// Ink of one line never meets the next: between the lowest ink of a line and the
+// highest ink of the line below there are at least 2 px, in every block.
+TEST(TextContent, NoTwoLinesOfABlockHaveTouchingInk) {
+    constexpr double kClear = 2;
+    for (const auto& [where, j] : shippedBlocks()) {
+        Layout l = layoutBlock(block(j), faces());
+        const Line* above = nullptr;
+        for (const Line& line : l.lines) {
+            if (line.ink.empty) continue;
+            if (above) {
+                EXPECT_GE(line.ink.y0 - above->ink.y1, kClear)
+                    << where << ": «" << utf8(above->visual) << "» over «" << utf8(line.visual) << "»";
+            }
+            above = &line;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lesson::text

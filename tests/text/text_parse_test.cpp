@@ -22,6 +22,7 @@ struct BadBlock {
     const char* fixture;
     const char* pointer;
     const char* message;  // a part of the message
+    friend void PrintTo(const BadBlock& b, std::ostream* os) { *os << b.fixture; }
 };
 
 class TextParseErrors : public ::testing::TestWithParam<BadBlock> {};

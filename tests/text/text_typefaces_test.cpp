@@ -11,6 +11,15 @@ struct Selection {
     const char* family;
     Weight weight;
     const char* id;  // empty: nothing is selected
+
+    // "TimesNewRomanBold": the family without spaces, then the weight.
+    std::string name() const {
+        std::string n;
+        for (const char* c = family; *c; ++c)
+            if (*c != ' ') n += *c;
+        return n + (weight == Weight::Bold ? "Bold" : "Normal");
+    }
+    friend void PrintTo(const Selection& s, std::ostream* os) { *os << s.name() << " -> " << (*s.id ? s.id : "none"); }
 };
 
 class TextTypefaceSelection : public ::testing::TestWithParam<Selection> {};
@@ -35,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Selection{"Simplified Arabic", Weight::Bold, "Font1_8"},
                       Selection{"Tahoma", Weight::Normal, ""},
                       Selection{"Simplified Arabic", Weight::Normal, ""},
-                      Selection{"Arial", Weight::Bold, ""}));
+                      Selection{"Arial", Weight::Bold, ""}),
+    [](const auto& info) { return info.param.name(); });
 
 TEST(TextTypefaces, AscentsAreTheFacesOwn) {
     // hhea ascender / unitsPerEm of the free faces that serve the five typefaces.
