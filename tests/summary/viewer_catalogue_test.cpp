@@ -3,6 +3,7 @@
 // for, its titles (red, bold, their sizes) and its labels (sizes and colours).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct Row {
     std::vector<double> titleSizes;
     std::set<std::uint32_t> labelColours;
     std::set<double> labelSizes;  // every size a label uses
+    friend void PrintTo(const Row& r, std::ostream* os) { *os << r.cls; }
 };
 
 const std::set<double> kLabelSizes = {18, 20, 22};
@@ -128,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Viewers, ViewerCatalogue, ::testing::ValuesIn(kCatalogu
 struct PageSplit {
     const char* cls;
     int page1Only, both, page2Only;
+    friend void PrintTo(const PageSplit& p, std::ostream* os) { *os << p.cls; }
 };
 
 class TwoPageViewerBlocks : public ::testing::TestWithParam<PageSplit> {};
