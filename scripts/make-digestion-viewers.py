@@ -29,7 +29,9 @@ ART_DIR = VIEWERS_DIR + "/art"
 ART_PREFIX = "summary/viewers/art/"
 
 GREY = "#333333"
-ARROW_H = 32          # the viewer's arrows stand in the bottom 32 px of its place
+# The viewer's arrows (40 x 32 each) stand in the bottom-left corner of its place, 8 px in,
+# Previous then Next 4 px apart, as on every viewer.
+ARROW_X, ARROW_GAP, ARROW_W, ARROW_BOTTOM = 8, 4, 40, 34
 
 # -- the viewers -------------------------------------------------------------------------
 #
@@ -441,8 +443,9 @@ def build(boxes, stacked=False):
             timeline.append(element(name, b, boxes, pages if pages > 1 else 0, [0, y] if stacked else None))
             y += 60 if "paragraphBox" in b else 26
         h = v["size"][1]
-        timeline.append({"child": "P_Pic", "class": "PicPrevB_110", "at": [0, h - ARROW_H]})
-        timeline.append({"child": "N_Pic", "class": "PicNextB_111", "at": [44, h - ARROW_H]})
+        timeline.append({"child": "P_Pic", "class": "PicPrevB_110", "at": [ARROW_X, h - ARROW_BOTTOM]})
+        timeline.append({"child": "N_Pic", "class": "PicNextB_111",
+                         "at": [ARROW_X + ARROW_W + ARROW_GAP, h - ARROW_BOTTOM]})
         record = {
             "class": v["class"], "type": "clip", "behaviour": "PictureViewer",
             "params": {"pages": pages, "form": "twoEnded" if pages > 1 else "singlePage", "size": v["size"]},
