@@ -478,7 +478,7 @@ def p06():
     v.text([{"style": "pictureLabel", "size": 20, "color": BLUE, "weight": "normal", "text": "ا"},
             {"style": "pictureLabel", "size": 20, "color": BLUE, "text": "لحشوة"}],
            130, 480, "c", "stroma", (136, 356))
-    v.label("البذيرة", 300, 480, "c", "granum", (250, 292), colour=BLUE)
+    v.label("الجرانا", 300, 480, "c", "granum", (250, 292), colour=BLUE)
     return v
 
 
@@ -985,12 +985,12 @@ def measure(binary, viewers):
             asks.append(run_key(e["block"]["paragraphs"][0]["runs"]))
     out = subprocess.run([binary, "--headless", "--script", "-"], input="\n".join(script) + "\n",
                          capture_output=True, text=True, check=True).stdout
-    boxes = dict(BOX_CACHE)
+    boxes = {}  # only the texts in use: a text that changed leaves no stale box behind
     changed = 0
     for key, line in zip(asks, [l for l in out.splitlines() if l.startswith("{")]):
         box = json.loads(line)["box"]
         box = [round(b * 20) / 20 for b in box]
-        if boxes.get(key) != box:
+        if BOX_CACHE.get(key) != box:
             changed += 1
         boxes[key] = box
     BOXES.write_text("{\n" + ",\n".join(f"  {json.dumps(k, ensure_ascii=False)}: {json.dumps(b)}"

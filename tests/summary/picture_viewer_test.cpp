@@ -124,6 +124,22 @@ TEST(PictureViewers, SummaryPagingDiscardsTheViewerAndComingBackMakesItAfresh) {
     EXPECT_EQ(look(s.control("summary/V/N_Pic")), "inactive");
 }
 
+TEST(PictureViewers, ASummaryPressThatDoesNotPageLeavesTheViewerAlone) {
+    SummaryPage s(1);
+    s.run("tick 1");
+    DisplayObject* before = s.stage().find("summary/V");
+    ASSERT_TRUE(before);
+    // Previous is inactive on page 1: the press changes nothing, on the summary or its viewer.
+    s.run({"click summary/P", "tick 1"});
+    EXPECT_EQ(s.page(), 1);
+    EXPECT_EQ(s.stage().find("summary/V"), before);
+    EXPECT_EQ(s.clip("summary/V")["frame"], 1);
+    for (const char* arrow : {"summary/V/P_Pic", "summary/V/N_Pic"}) {
+        EXPECT_EQ(look(s.control(arrow)), "inactive") << arrow;
+        EXPECT_EQ(s.control(arrow)["press"], 1) << arrow;
+    }
+}
+
 TEST(PictureViewers, PageEightShowsTwoViewersEachWithItsOwnArrows) {
     SummaryPage s(8);
     s.run("tick 1");
