@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "shell/behaviours.h"
 #include "platform/driver.h"
@@ -49,6 +50,56 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     std::remove(script);
 }
 BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+
+namespace {
+
+// Runs a program to its end; its wall time in milliseconds, or -1 when it failed.
+double runMs(const std::vector<const char*>& argv) {
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Headless as in a build machine: no display for SDL to connect to.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        execv(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+// The lesson's start to the PNG of its first exercise page, headless, paired
+// run by run with the floor program (bench/floor): SDL for video, one face from
+// memory, one Arabic line shaped and drawn by cairo, written as a PNG. Reports
+// both medians and their ratio.
+void BM_StartToFirstExercisePageAgainstFloor(benchmark::State& state) {
+    const char* script = "/dev/shm/lesson-bench-exercise.txt";
+    FILE* f = std::fopen(script, "w");
+    std::fputs("click sce2\ntick 6\nscreenshot /dev/shm/lesson-bench-exercise.png\n", f);
+    std::fclose(f);
+    std::vector<double> lesson, floor;
+    for (auto _ : state) {
+        double l = runMs({LESSON_BINARY, "--headless", "--script", script, nullptr});
+        double fl = runMs({LESSON_FLOOR, "/dev/shm/lesson-bench-floor.png", nullptr});
+        if (l < 0 || fl < 0) state.SkipWithError("a program failed");
+        lesson.push_back(l);
+        floor.push_back(fl);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    state.counters["lesson_ms"] = median(lesson);
+    state.counters["floor_ms"] = median(floor);
+    state.counters["lesson_over_floor"] = median(floor) > 0 ? median(lesson) / median(floor) : 0;
+    for (const char* file : {script, "/dev/shm/lesson-bench-exercise.png", "/dev/shm/lesson-bench-floor.png"})
+        std::remove(file);
+}
+BENCHMARK(BM_StartToFirstExercisePageAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // One 1024 x 768 frame of the held main menu (artwork and text caches warm).
 void BM_DrawMainMenuFrame(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "platform/png.h"
 #include "text/draw.h"
 #include "text/layout.h"
 
@@ -185,7 +186,7 @@ bool Renderer::screenshot(const Stage& stage, int width, int height, const std::
     cairo_t* cr = cairo_create(s);
     draw(cr, stage, width, height);
     cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok = writePng(s, file);
     cairo_surface_destroy(s);
     return ok;
 }

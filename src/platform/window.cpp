@@ -168,6 +168,7 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
     TickClock clock;
     screen.present(stage);
     times.presented(stage, screen);
+    stage.sounds().openDevice();
     while (!stage.quitRequested()) {
         waitAndHandleInput(clock.msToNextTick(), stage, screen);
         times.woke();

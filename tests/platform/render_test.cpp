@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "support/lesson_session.h"
+#include "platform/png.h"
 #include "text/typefaces.h"
+
+#include <filesystem>
 
 namespace lesson {
 namespace {
@@ -112,6 +115,43 @@ TEST(ArtCacheBudget, ARasterLargerThanTheBudgetIsStillDrawn) {
     fresh.draw(reference.cr, s.stage(), 1024, 768);
     EXPECT_EQ(firstDifferentRow(small.s, reference.s), -1);
     EXPECT_EQ(s.driver().renderer().art().rasterCount(), 1u) << "only the raster just drawn is kept";
+}
+
+struct PngCase {
+    const char* name;
+    int width, height;
+};
+
+class ScreenshotPng : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(ScreenshotPng, ReadsBackAsThePixelsDrawn) {
+    const PngCase& c = GetParam();
+    Session s;
+    s.run({"tick 41", "click sce2", "tick 8"});
+    Surface drawn(c.width, c.height);
+    s.driver().renderer().draw(drawn.cr, s.stage(), c.width, c.height);
+    std::string file = (std::filesystem::temp_directory_path() / ("lesson-png-" + std::string(c.name) + ".png")).string();
+    ASSERT_TRUE(writePng(drawn.s, file));
+    cairo_surface_t* back = cairo_image_surface_create_from_png(file.c_str());
+    std::filesystem::remove(file);
+    ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(back), c.width);
+    ASSERT_EQ(cairo_image_surface_get_height(back), c.height);
+    EXPECT_EQ(firstDifferentRow(drawn.s, back), -1);
+    cairo_surface_destroy(back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, ScreenshotPng,
+                         ::testing::Values(PngCase{"Stage", 1024, 768}, PngCase{"OnePixel", 1, 1},
+                                           PngCase{"OddWidth", 333, 250}, PngCase{"Tall", 240, 900}),
+                         [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+
+TEST(ScreenshotPng, ASurfaceWithAlphaOrAnUnwritableFileIsRefused) {
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    EXPECT_FALSE(writePng(argb, (std::filesystem::temp_directory_path() / "lesson-png-argb.png").string()));
+    cairo_surface_destroy(argb);
+    Surface rgb(4, 4);
+    EXPECT_FALSE(writePng(rgb.s, "/no/such/dir/a.png"));
 }
 
 TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {

@@ -27,6 +27,10 @@ TEST_P(SoundDeviceOpen, SaysOnceInOneLineWhenThereIsNoDevice) {
     bool open = false;
     {
         SoundPlayer player(embeddedAssets(), SoundOutput::Device);
+        EXPECT_FALSE(player.deviceOpen()) << "opened only when asked, or at the first sound";
+        player.openDevice();
+        player.openDevice();
+        player.play("exercises/sounds/right.ogg", 0);
         open = player.deviceOpen();
     }
     std::string err = ::testing::internal::GetCapturedStderr();
