@@ -153,6 +153,15 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     return &rasters_.front();
 }
 
+void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
+    Parsed& p = parsed(asset);
+    if (!p.handle || p.w <= 0 || p.h <= 0) return;
+    cairo_matrix_t linear = device;
+    linear.x0 = linear.y0 = 0;
+    if (rasterScale > 0) cairo_matrix_init_scale(&linear, rasterScale, rasterScale);
+    raster(asset, p, linear);
+}
+
 void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, double alpha) {
     Parsed& p = parsed(asset);
     if (!p.handle || p.w <= 0 || p.h <= 0) return;

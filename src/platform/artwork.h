@@ -36,6 +36,8 @@ public:
     // (an artwork in motion); otherwise from a raster made for the current
     // scale and rotation, copied on whole pixels. `alpha` is its opacity.
     void draw(cairo_t* cr, const std::string& asset, double rasterScale = 0, double alpha = 1);
+    // Makes the raster `draw` would use under the device matrix `device`, without drawing.
+    void prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale = 0);
     // The artwork's intrinsic size in logical pixels (0 x 0 when unknown).
     void size(const std::string& asset, double& w, double& h);
 

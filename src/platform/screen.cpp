@@ -90,6 +90,10 @@ void Screen::present(Stage& stage) {
     if (fresh || renderer_.art().droppedBytes() != dropped) malloc_trim(0);
 }
 
+void Screen::prepareAhead(const Stage& stage, const std::function<bool()>& more) {
+    if (surface_) renderer_.prepareAhead(stage, width_, height_, more);
+}
+
 void Screen::toStage(int wx, int wy, double& x, double& y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);

@@ -1,6 +1,7 @@
 // Drawing only what changed: a target repainted frame after frame through
-// drawChanges holds the same pixels as a whole redraw; the artwork cache keeps
-// to its budget in bytes.
+// drawChanges (with rasters made ahead between frames) holds the same pixels
+// as a whole redraw by a fresh renderer; the artwork cache keeps to its budget
+// in bytes; screenshots read back as the pixels drawn.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,6 +58,8 @@ TEST_P(ChangedAreasDrawTheWholePicture, FrameAfterFrame) {
     Renderer fresh(embeddedAssets());
     long painted = 0, frames = 0;
     for (const std::string& step : walk.steps) {
+        // As the window does between ticks: rasters made ahead must be the ones drawing would make.
+        s.driver().renderer().prepareAhead(s.stage(), walk.width, walk.height, [] { return true; });
         s.run(step);
         for (const PixelRect& r : s.driver().renderer().drawChanges(kept.cr, s.stage(), walk.width, walk.height))
             painted += r.area();
