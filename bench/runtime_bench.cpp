@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/content/loader.h"
+#include "platform/runtime/behaviour.h"
 #include "shell/behaviours.h"
 #include "platform/driver.h"
 
@@ -20,8 +22,7 @@ namespace {
 
 const Lesson& lessonOnce() {
     static std::unique_ptr<Lesson> lesson = [] {
-        std::vector<std::string> errors;
-        return loadLesson(embeddedAssets(), lessonBehaviours(), errors);
+        return loadLesson(embeddedAssets(), lessonBehaviours()).release();
     }();
     return *lesson;
 }

@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include "base/assets.h"
+#include "platform/content/loader.h"
 #include "platform/content/model.h"
 #include "platform/driver.h"
 #include "shell/behaviours.h"
@@ -25,10 +26,7 @@ namespace lesson {
 namespace {
 
 const Lesson& lessonOnce() {
-    static std::unique_ptr<Lesson> lesson = [] {
-        std::vector<std::string> errors;
-        return loadLesson(embeddedAssets(), lessonBehaviours(), errors);
-    }();
+    static std::unique_ptr<Lesson> lesson = [] { return loadLesson(embeddedAssets(), lessonBehaviours()).release(); }();
     return *lesson;
 }
 

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/content/loader.h"
+#include "platform/runtime/behaviour.h"
 #include "base/assets.h"
 #include "platform/driver.h"
 #include "platform/window.h"
@@ -34,12 +36,12 @@ int usageError(const std::string& message) {
 }
 
 std::unique_ptr<Lesson> loadEmbedded(const BehaviourRegistry& behaviours) {
-    std::vector<std::string> errors;
-    std::unique_ptr<Lesson> lesson = loadLesson(embeddedAssets(), behaviours, errors);
+    ErrorOr<std::unique_ptr<Lesson>> lesson = loadLesson(embeddedAssets(), behaviours, ContentChecks::Records);
+    if (!lesson.isError()) return lesson.release();
     // The content was checked when the program was built; this only guards
     // against a binary assembled by other means.
-    for (const std::string& e : errors) std::fprintf(stderr, "lesson: %s\n", e.c_str());
-    return lesson;
+    for (const Error& e : lesson.errors()) std::fprintf(stderr, "lesson: %s\n", e.text().c_str());
+    return nullptr;
 }
 
 }  // namespace

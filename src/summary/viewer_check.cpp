@@ -129,21 +129,21 @@ LabelBox placed(const Element& e, double w, double h) {
 
 class ViewerChecker {
 public:
-    ViewerChecker(const Lesson& lesson, Artwork& art, std::vector<std::string>& errors)
+    ViewerChecker(const Lesson& lesson, Artwork& art, Errors& errors)
         : lesson_(lesson), art_(art), errors_(errors) {}
 
     void check(const ClassDesc& viewer);
 
 private:
     void fail(const Element& e, const std::string& field, const std::string& message) {
-        errors_.push_back(e.source + field + ": " + message);
+        errors_.push_back(Error{e.source + field, message});
     }
     std::vector<Item> items(const ClassDesc& viewer);
     void checkLabel(const Item& label, const std::vector<Item>& all);
 
     const Lesson& lesson_;
     Artwork& art_;
-    std::vector<std::string>& errors_;
+    Errors& errors_;
 };
 
 std::vector<Item> ViewerChecker::items(const ClassDesc& viewer) {
@@ -242,7 +242,7 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
 }
 
 // Where each viewer stands on the stage: the sum of the placements from the root down.
-void checkOnStage(const Lesson& lesson, std::vector<std::string>& errors) {
+void checkOnStage(const Lesson& lesson, Errors& errors) {
     const ClassDesc* root = lesson.find("LessonRoot");
     if (!root) return;
     std::function<void(const ClassDesc&, double, double, int)> walk = [&](const ClassDesc& c, double x, double y,
@@ -259,8 +259,8 @@ void checkOnStage(const Lesson& lesson, std::vector<std::string>& errors) {
                 if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) continue;
                 LabelBox onStage{cx, cy, cx + size[0].get<double>(), cy + size[1].get<double>()};
                 if (!inside(onStage, {0, 0, kStageWidth, kStageHeight}))
-                    errors.push_back(e.source + "/at: viewer " + child->name + " placed at " + describe(onStage) +
-                                     " reaches outside the stage");
+                    errors.push_back(Error{e.source + "/at", "viewer " + child->name + " placed at " +
+                                                                 describe(onStage) + " reaches outside the stage"});
             }
             walk(*child, cx, cy, depth + 1);
         }
@@ -270,7 +270,8 @@ void checkOnStage(const Lesson& lesson, std::vector<std::string>& errors) {
 
 }  // namespace
 
-void checkViewers(const Lesson& lesson, const AssetStore& store, std::vector<std::string>& errors) {
+ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
+    Errors errors;
     Artwork art(store);
     ViewerChecker checker(lesson, art, errors);
     for (const auto& [name, c] : lesson.classes) {
@@ -281,9 +282,10 @@ void checkViewers(const Lesson& lesson, const AssetStore& store, std::vector<std
         // Elsewhere a leader would be drawn without these checks.
         for (const Element& e : c.timeline)
             if (e.label)
-                errors.push_back(e.source + "/label: only the text blocks of a picture viewer carry labels");
+                errors.push_back(Error{e.source + "/label", "only the text blocks of a picture viewer carry labels"});
     }
     checkOnStage(lesson, errors);
+    return errors;
 }
 
 }  // namespace lesson

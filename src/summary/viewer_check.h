@@ -5,15 +5,14 @@
 // element's box, and its leader line crosses no other text and no arrow.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "base/error.h"
 
 namespace lesson {
 
 struct Lesson;
 class AssetStore;
 
-// Appends one message per fault ("content/file#/pointer: what is wrong").
-void checkViewers(const Lesson& lesson, const AssetStore& store, std::vector<std::string>& errors);
+// Every fault found, each at "content/file#/pointer".
+ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store);
 
 }  // namespace lesson

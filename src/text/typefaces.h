@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "text/block.h"
-#include "text/content_error.h"
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct hb_font_t hb_font_t;
@@ -49,6 +49,11 @@ public:
     double descent() const { return opened().descent; }           // -hhea descender / unitsPerEm (positive below the baseline)
     double subscriptScale() const { return opened().subScale; }   // OS/2 ySubscriptYSize / unitsPerEm
     double subscriptOffset() const { return opened().subOffset; } // OS/2 ySubscriptYOffset / unitsPerEm (positive = lower)
+    // How large the face is drawn against a run's size: a free face standing in
+    // for another family may draw its letters larger on the same em, and is then
+    // scaled down so its ink keeps to the proportions the content was set for.
+    double sizeAdjust() const { return sizeAdjust_; }
+    void setSizeAdjust(double value) { sizeAdjust_ = value; }
 
 private:
     struct Open {
@@ -64,7 +69,19 @@ private:
     Weight weight_;
     std::span<const std::uint8_t> bytes_;
     mutable std::unique_ptr<Open> open_;
+    double sizeAdjust_ = 1;
 };
+
+// One entry of the typeface manifest "typefaces.json".
+struct TypefaceEntry {
+    std::string id, family;
+    Weight weight = Weight::Bold;
+    std::string file;  // the font file the build embeds as "typefaces/<id>.ttf"
+    double sizeAdjust = 1;  // drawn size against a run's size (Typeface::sizeAdjust)
+};
+
+// Reads the manifest; errors point into it.
+ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text);
 
 // What asking for a holder's typefaces did.
 enum class Registration { Registered, NotReady };
@@ -73,8 +90,9 @@ class Typefaces {
 public:
     // Reads "typefaces.json" and finds each face's bytes at "typefaces/<id>.ttf"
     // in `store`, which must outlive the typefaces (they read the bytes in place).
-    // Null with `error` set when the manifest or a face is missing or unreadable.
-    static std::unique_ptr<Typefaces> load(const AssetStore& store, std::string& error);
+    // An error (its place a pointer into the manifest) when the manifest or a
+    // face is missing or unreadable.
+    static ErrorOr<std::unique_ptr<Typefaces>> load(const AssetStore& store);
     ~Typefaces();
 
     // The typeface of exactly this family and weight; null when none has them.
@@ -102,7 +120,7 @@ std::vector<std::string> typefacesUsed(const BlockDesc& block, const Typefaces& 
 
 // For the content check: the first run whose family and weight select no
 // typeface (pointer /paragraphs/P/runs/R/family), or the first character a
-// run's typeface lacks (pointer /paragraphs/P/runs/R/text). Null when all is covered.
-std::optional<ContentError> checkCoverage(const BlockDesc& block, const Typefaces& faces);
+// run's typeface lacks (pointer /paragraphs/P/runs/R/text), is an error.
+ErrorOr<void> checkCoverage(const BlockDesc& block, const Typefaces& faces);
 
 }  // namespace lesson::text

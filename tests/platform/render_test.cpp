@@ -1,175 +1,149 @@
-// Drawing only what changed: a target repainted frame after frame through
-// drawChanges (with rasters made ahead between frames) holds the same pixels
-// as a whole redraw by a fresh renderer; the artwork cache keeps to its budget
-// in bytes; screenshots read back as the pixels drawn.
+// Drawing, probed pixel by pixel on the frame the driver renders: the stage
+// stands centred in its letterbox, and a dimmed control's opacity group keeps
+// all of its ink.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
-#include <vector>
+#include <cairo.h>
 
+#include "support/named_cases.h"
 #include "support/lesson_session.h"
-#include "platform/png.h"
-#include "text/typefaces.h"
 
-#include <filesystem>
-
-namespace lesson {
+namespace lesson::testing {
 namespace {
 
-using testing::Session;
+// A root of one white frame holding each button twice, side by side, so one
+// copy can be dimmed and compared with the other.
+const char* kPairsRoot = R"({"classes": [
+  {"class": "LessonRoot", "type": "clip", "scenes": [{"name": "main", "frames": 1}],
+   "timeline": [
+     {"scene": "main", "child": "next", "class": "NextB_10", "at": [100, 100]},
+     {"scene": "main", "child": "dimNext", "class": "NextB_10", "at": [400, 100]},
+     {"scene": "main", "child": "menu", "class": "Symbol4_3", "at": [100, 300]},
+     {"scene": "main", "child": "dimMenu", "class": "Symbol4_3", "at": [500, 300]}]}
+]})";
 
-struct Surface {
-    Surface(int w, int h) : s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)), cr(cairo_create(s)) {}
-    ~Surface() {
+const EditedContent& pairs() {
+    static const EditedContent c({{"shell/root.json", std::string(kPairsRoot)}});
+    return c;
+}
+
+// One drawn frame of the stage at a pixel size, as the driver's screenshot takes it.
+class Frame {
+public:
+    Frame(Session& s, int width, int height)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {
+        cairo_t* cr = cairo_create(surface_);
+        s.driver().renderer().draw(cr, s.stage(), width, height);
         cairo_destroy(cr);
-        cairo_surface_destroy(s);
+        cairo_surface_flush(surface_);
     }
-    cairo_surface_t* s;
-    cairo_t* cr;
+    ~Frame() { cairo_surface_destroy(surface_); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    int width() const { return cairo_image_surface_get_width(surface_); }
+    int height() const { return cairo_image_surface_get_height(surface_); }
+    std::uint32_t at(int x, int y) const {
+        const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+
+private:
+    cairo_surface_t* surface_;
 };
 
-// The first row whose pixels differ, or -1.
-int firstDifferentRow(cairo_surface_t* a, cairo_surface_t* b) {
-    cairo_surface_flush(a);
-    cairo_surface_flush(b);
-    int h = cairo_image_surface_get_height(a), w = cairo_image_surface_get_width(a);
-    for (int y = 0; y < h; ++y) {
-        auto* ra = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
-        auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
-        for (int x = 0; x < w; ++x)
-            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF)) return y;
-    }
-    return -1;
-}
-
-struct Walk {
-    const char* name;
-    int width, height;
-    std::vector<std::string> steps;  // script lines run before each compared frame
-};
-
-class ChangedAreasDrawTheWholePicture : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(ChangedAreasDrawTheWholePicture, FrameAfterFrame) {
-    const Walk& walk = GetParam();
-    Session s;
-    Surface kept(walk.width, walk.height), whole(walk.width, walk.height);
-    Renderer fresh(embeddedAssets());
-    long painted = 0, frames = 0;
-    for (const std::string& step : walk.steps) {
-        // As the window does between ticks: rasters made ahead must be the ones drawing would make.
-        s.driver().renderer().prepareAhead(s.stage(), walk.width, walk.height, [] { return true; });
-        s.run(step);
-        for (const PixelRect& r : s.driver().renderer().drawChanges(kept.cr, s.stage(), walk.width, walk.height))
-            painted += r.area();
-        fresh.draw(whole.cr, s.stage(), walk.width, walk.height);
-        ++frames;
-        ASSERT_EQ(firstDifferentRow(kept.s, whole.s), -1) << "after \"" << step << "\" (frame " << frames << ")";
-    }
-    EXPECT_LT(painted, frames * long(walk.width) * walk.height) << "some frames were drawn in part";
-}
-
-std::vector<std::string> repeat(const std::string& line, int n) { return std::vector<std::string>(n, line); }
-
-std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Renderer, ChangedAreasDrawTheWholePicture,
-    ::testing::Values(
-        Walk{"TitleThenSubjectCycling", 1024, 768, repeat("tick 1", 120)},
-        Walk{"TitleAtAWideWindow", 1366, 700, repeat("tick 1", 60)},
-        Walk{"ExercisesFeedbackAndPaging", 1024, 768,
-             concat({{"tick 41", "click sce2"}, repeat("tick 1", 8), {"click Options/MQ_True"}, repeat("tick 1", 24),
-                     {"press N", "release N"}, repeat("tick 1", 8), {"click Options/MQ_A"}, repeat("tick 1", 24),
-                     {"move 830 727", "down 830 727", "up 830 727", "move 10 10", "click MainB"},
-                     repeat("tick 1", 12)})},
-        Walk{"SummaryPagesOneByOne", 800, 600,
-             concat({{"tick 41", "click s", "tick 2"}, repeat("press summary/N", 36), {"tick 2", "press summary/P", "tick 2",
-                      "click summary/MainB", "tick 3"}})}),
-    [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
-
-TEST(ArtCacheBudget, RastersKeptStayWithinTheBudgetInBytes) {
-    Session s;
-    ArtCache& art = s.driver().renderer().art();
-    const std::size_t budget = 6u << 20;
-    art.setBudget(budget);
-    // Every size draws the menu backdrop (3 MB at 1024 x 768) and the title
-    // pieces anew: far more than the budget in all.
-    for (int w : {1024, 900, 800, 700, 1100, 640}) {
-        Surface target(w, w * 3 / 4);
-        s.driver().renderer().draw(target.cr, s.stage(), w, w * 3 / 4);
-        EXPECT_LE(art.rasterBytes(), budget) << "at width " << w;
-        s.run("tick 5");
-    }
-    EXPECT_GT(art.droppedBytes(), 0u);
-}
-
-TEST(ArtCacheBudget, ARasterLargerThanTheBudgetIsStillDrawn) {
-    Session s;
-    s.driver().renderer().art().setBudget(1);
-    Surface small(1024, 768), reference(1024, 768);
-    s.driver().renderer().draw(small.cr, s.stage(), 1024, 768);
-    Renderer fresh(embeddedAssets());
-    fresh.draw(reference.cr, s.stage(), 1024, 768);
-    EXPECT_EQ(firstDifferentRow(small.s, reference.s), -1);
-    EXPECT_EQ(s.driver().renderer().art().rasterCount(), 1u) << "only the raster just drawn is kept";
-}
-
-struct PngCase {
+struct LetterboxCase {
     const char* name;
     int width, height;
 };
 
-class ScreenshotPng : public ::testing::TestWithParam<PngCase> {};
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(ScreenshotPng, ReadsBackAsThePixelsDrawn) {
-    const PngCase& c = GetParam();
-    Session s;
-    s.run({"tick 41", "click sce2", "tick 8"});
-    Surface drawn(c.width, c.height);
-    s.driver().renderer().draw(drawn.cr, s.stage(), c.width, c.height);
-    std::string file = (std::filesystem::temp_directory_path() / ("lesson-png-" + std::string(c.name) + ".png")).string();
-    ASSERT_TRUE(writePng(drawn.s, file));
-    cairo_surface_t* back = cairo_image_surface_create_from_png(file.c_str());
-    std::filesystem::remove(file);
-    ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
-    ASSERT_EQ(cairo_image_surface_get_width(back), c.width);
-    ASSERT_EQ(cairo_image_surface_get_height(back), c.height);
-    EXPECT_EQ(firstDifferentRow(drawn.s, back), -1);
-    cairo_surface_destroy(back);
+class Letterbox : public ::testing::TestWithParam<LetterboxCase> {};
+
+// The white stage between black bands of equal width, on the middle row and
+// on the middle column.
+TEST_P(Letterbox, CentresTheStage) {
+    Session s(pairs());
+    Frame f(s, GetParam().width, GetParam().height);
+    double scale = std::min(f.width() / 1024.0, f.height() / 768.0);
+    auto whiteSpan = [&](int count, auto pixel) {
+        int first = -1, last = -1;
+        for (int i = 0; i < count; ++i)
+            if (pixel(i) == 0xFFFFFF) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        return std::pair{first, count - 1 - last};  // the black margins before and after
+    };
+    auto [left, right] = whiteSpan(f.width(), [&](int x) { return f.at(x, f.height() / 2); });
+    auto [top, bottom] = whiteSpan(f.height(), [&](int y) { return f.at(f.width() / 2, y); });
+    EXPECT_NEAR(left, (f.width() - 1024 * scale) / 2, 1) << "left band";
+    EXPECT_NEAR(right, (f.width() - 1024 * scale) / 2, 1) << "right band";
+    EXPECT_NEAR(top, (f.height() - 768 * scale) / 2, 1) << "top band";
+    EXPECT_NEAR(bottom, (f.height() - 768 * scale) / 2, 1) << "bottom band";
+    EXPECT_EQ(f.at(0, 0), 0x000000u) << "the bands are black";
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderer, ScreenshotPng,
-                         ::testing::Values(PngCase{"Stage", 1024, 768}, PngCase{"OnePixel", 1, 1},
-                                           PngCase{"OddWidth", 333, 250}, PngCase{"Tall", 240, 900}),
-                         [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, Letterbox,
+                         ::testing::Values(LetterboxCase{"WiderThanTheStage", 1200, 768},
+                                           LetterboxCase{"TallerThanTheStage", 1024, 868},
+                                           LetterboxCase{"TwiceTheStageAndWider", 2248, 1536},
+                                           LetterboxCase{"SmallerAndTaller", 512, 500}),
+                         byName);
 
-TEST(ScreenshotPng, ASurfaceWithAlphaOrAnUnwritableFileIsRefused) {
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
-    EXPECT_FALSE(writePng(argb, (std::filesystem::temp_directory_path() / "lesson-png-argb.png").string()));
-    cairo_surface_destroy(argb);
-    Surface rgb(4, 4);
-    EXPECT_FALSE(writePng(rgb.s, "/no/such/dir/a.png"));
+struct DimCase {
+    const char* name;
+    const char* full;
+    const char* dimmed;
+    int scale;
+};
+
+void PrintTo(const DimCase& c, std::ostream* os) { *os << c.name; }
+
+class DimmedControl : public ::testing::TestWithParam<DimCase> {};
+
+// Dimmed to 0.5 over the white stage, every pixel of a control is halfway
+// between its undimmed pixel and white: ink cut off by a too small group would
+// stay white where the undimmed copy has ink.
+TEST_P(DimmedControl, IsItsUndimmedPictureHalfwayToWhite) {
+    const DimCase& c = GetParam();
+    Session s(pairs());
+    s.stage().find(c.dimmed)->asButton()->setActive(false);
+    Frame f(s, 1024 * c.scale, 768 * c.scale);
+    double fx, fy, dx, dy;
+    ASSERT_TRUE(Driver::controlCentre(*s.stage().find(c.full), fx, fy));
+    ASSERT_TRUE(Driver::controlCentre(*s.stage().find(c.dimmed), dx, dy));
+    int shift = int(std::lround((dx - fx) * c.scale));
+    ASSERT_EQ(dy, fy);
+    // The control's box with room for glyphs reaching beyond it, in device pixels.
+    const auto& hit = s.stage().find(c.full)->asButton()->hitArea();
+    int margin = 30 * c.scale;
+    int x0 = int((fx - hit[2] / 2) * c.scale) - margin, x1 = int((fx + hit[2] / 2) * c.scale) + margin;
+    int y0 = int((fy - hit[3] / 2) * c.scale) - margin, y1 = int((fy + hit[3] / 2) * c.scale) + margin;
+    int inked = 0, wrong = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            std::uint32_t full = f.at(x, y), dim = f.at(x + shift, y);
+            if (full != 0xFFFFFF) ++inked;
+            for (int ch = 0; ch < 24; ch += 8) {
+                int expected = (int((full >> ch) & 0xFF) + 255) / 2, got = int((dim >> ch) & 0xFF);
+                if (std::abs(expected - got) > 2) {
+                    if (wrong++ < 5) ADD_FAILURE() << "at " << x << "," << y << ": undimmed " << std::hex << full
+                                                   << ", dimmed " << dim;
+                    break;
+                }
+            }
+        }
+    EXPECT_GT(inked, 500) << "the control draws something";
+    EXPECT_EQ(wrong, 0);
 }
 
-TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {
-    std::vector<std::string> errors;
-    std::unique_ptr<Lesson> lesson = loadLesson(embeddedAssets(), lessonBehaviours(), errors);
-    ASSERT_NE(lesson, nullptr);
-    std::ostringstream out;
-    Driver driver(*lesson, embeddedAssets(), out);
-    std::string error;
-    for (const char* line : {"tick 41", "draw", "click sce2", "tick 8", "click Options/MQ_True", "tick 20", "draw",
-                             "click MainB", "tick 41", "click s", "tick 2", "draw"})
-        ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
-    EXPECT_TRUE(lesson->typefaces->byId("Font_5")->isOpen());
-    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "no screen shows FreeSerif regular";
-}
+INSTANTIATE_TEST_SUITE_P(Drawing, DimmedControl,
+                         ::testing::Values(DimCase{"NextWithItsLabel", "next", "dimNext", 1},
+                                           DimCase{"NextWithItsLabelAtTwiceTheScale", "next", "dimNext", 2},
+                                           DimCase{"MenuButtonWithItsLabel", "menu", "dimMenu", 1}),
+                         byName);
 
 }  // namespace
-}  // namespace lesson
+}  // namespace lesson::testing

@@ -9,6 +9,7 @@
 
 #include "base/assets.h"
 #include "platform/sound.h"
+#include "support/named_cases.h"
 
 namespace lesson {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 struct Case {
     const char* name;
     const char* driver;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class SoundDeviceOpen : public ::testing::TestWithParam<Case> {};
@@ -47,7 +49,7 @@ TEST_P(SoundDeviceOpen, SaysOnceInOneLineWhenThereIsNoDevice) {
 INSTANTIATE_TEST_SUITE_P(Sound, SoundDeviceOpen,
                          ::testing::Values(Case{"NoSuchDriver", "no-such-driver"}, Case{"Alsa", "alsa"},
                                            Case{"Dummy", "dummy"}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         lesson::testing::byName);
 
 }  // namespace
 }  // namespace lesson

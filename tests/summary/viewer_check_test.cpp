@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/assets.h"
+#include "platform/content/loader.h"
 #include "platform/content/model.h"
 #include "platform/runtime/behaviour.h"
 #include "shell/behaviours.h"
@@ -59,6 +60,7 @@ struct Fault {
     const char* name;
     std::function<void(json& viewer, json& places)> put;
     const char* expected;  // a part of an error line ("" for none)
+    friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 };
 
 std::string errorsFor(const json& viewer, const json& places) {
@@ -71,11 +73,10 @@ std::string errorsFor(const json& viewer, const json& places) {
     store.add("fixture/leaf.svg", kArt);
     store.add("fixture/viewer.json", json{{"classes", {viewer}}}.dump());
     store.add("summary/viewers/places.json", places.dump());
-    std::vector<std::string> errors;
-    std::unique_ptr<Lesson> lesson = loadLesson(store, lessonBehaviours(), errors);
-    if (lesson) checkViewers(*lesson, store, errors);
+    auto lesson = loadLesson(store, lessonBehaviours());
+    ErrorOr<void> viewers = lesson.isError() ? ErrorOr<void>() : checkViewers(*lesson.value(), store);
     std::string all;
-    for (const std::string& e : errors) all += e + "\n";
+    for (const Error& e : lesson.isError() ? lesson.errors() : viewers.errors()) all += e.text() + "\n";
     return all;
 }
 

@@ -18,49 +18,6 @@ const char* sideName(LabelSide side) {
     return "nearest";
 }
 
-std::optional<Label> readLabel(const nlohmann::json& j, std::string& pointer, std::string& message) {
-    pointer.clear();
-    if (!j.is_object()) {
-        message = "a label is an object {\"target\", \"point\"}";
-        return std::nullopt;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "target" && it.key() != "point" && it.key() != "from") {
-            pointer = "/" + it.key();
-            message = "unknown label field (expected target, point, from)";
-            return std::nullopt;
-        }
-    }
-    Label l;
-    const nlohmann::json& target = j.value("target", nlohmann::json());
-    if (!target.is_string() || target.get<std::string>().empty() || target.get<std::string>()[0] == '#') {
-        pointer = "/target";
-        message = "expected the id of an artwork element (without '#')";
-        return std::nullopt;
-    }
-    l.target = target;
-    const nlohmann::json& point = j.value("point", nlohmann::json());
-    if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number()) {
-        pointer = "/point";
-        message = "expected [x, y]";
-        return std::nullopt;
-    }
-    l.x = point[0];
-    l.y = point[1];
-    if (j.contains("from")) {
-        const nlohmann::json& from = j["from"];
-        auto it = std::find_if(std::begin(kSides), std::end(kSides),
-                               [&](const auto& s) { return from.is_string() && from.get<std::string>() == s.first; });
-        if (it == std::end(kSides)) {
-            pointer = "/from";
-            message = "expected \"start\", \"end\", \"top\" or \"bottom\"";
-            return std::nullopt;
-        }
-        l.from = it->second;
-    }
-    return l;
-}
-
 Leader leaderLine(const LabelBox& b, const Label& label) {
     LabelSide side = label.from;
     if (side == LabelSide::Nearest) {

@@ -19,11 +19,6 @@ struct Label {
     LabelSide from = LabelSide::Nearest;
 };
 
-// Reads {"target": "id", "point": [x, y], "from": "start"|"end"|"top"|"bottom"}
-// ("from" optional). On a bad record returns nothing and sets `pointer` (relative
-// to the label object) and `message`.
-std::optional<Label> readLabel(const nlohmann::json& j, std::string& pointer, std::string& message);
-
 // A rectangle in the holder's coordinates, x0 <= x1, y0 <= y1.
 struct LabelBox {
     double x0, y0, x1, y1;

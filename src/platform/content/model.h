@@ -63,6 +63,7 @@ const char* faceName(Face);
 struct ClassDesc {
     std::string name;
     std::string file;
+    std::string source;  // "content/file#/json/pointer" of the record, for messages
     ClassType type = ClassType::Clip;
     std::string behaviour;
     nlohmann::json params;
@@ -77,10 +78,7 @@ struct ClassDesc {
     const SceneDesc* sceneOfFrame(int frame) const;
 };
 
-namespace text { class Typefaces; class Styles; }
-
-// A validator the loader asks for every class that names a behaviour: it
-// returns an error message for bad params, or an empty string.
+namespace text { class Typefaces; }
 class BehaviourRegistry;
 
 struct Lesson {
@@ -97,11 +95,5 @@ struct Lesson {
     ~Lesson();
 };
 
-class AssetStore;
-
-// Reads and checks every class record of the store. On any error returns null
-// and appends one message per error ("file#/pointer: what is wrong").
-std::unique_ptr<Lesson> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
-                                   std::vector<std::string>& errors);
 
 }  // namespace lesson

@@ -63,6 +63,7 @@ void Button::fire(PointerEvent event) {
 void Button::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
+    setFace(stage_.faceFor(*this));  // an inactive control never shows its over or down face
     stage_.invalidate();
 }
 
