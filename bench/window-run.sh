@@ -125,7 +125,7 @@ class Lesson:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        written = [os.path.join(d, f) for d, _, fs in os.walk(self.home) for f in fs]
+        written = [os.path.join(d, f) for d, ds, fs in os.walk(self.home) for f in fs + ds]
         return written
 
 EXERCISES, ANSWER, MAIN_BUTTON = (500, 596), (796, 292), (180, 728)

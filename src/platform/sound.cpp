@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -100,7 +102,19 @@ bool quietly(bool (*open)()) {
     return ok;
 }
 
+// SDL tries PulseAudio first. With no server to talk to, the client library
+// would only try to start one and leave a file under ~/.config/pulse; then
+// ALSA is asked directly (unless the user chose a driver).
+void skipAnAbsentPulseServer() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string socket = runtime && *runtime ? std::string(runtime) + "/pulse/native"
+                                             : "/run/user/" + std::to_string(getuid()) + "/pulse/native";
+    if (access(socket.c_str(), F_OK) != 0) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+}
+
 bool openDevice() {
+    skipAnAbsentPulseServer();
     return mixer() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
            mixer()->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
 }
