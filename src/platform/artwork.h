@@ -44,6 +44,8 @@ public:
     // The bytes the kept rasters may take; rasters over it are given up,
     // least recently used first (never the one just drawn).
     void setBudget(std::size_t bytes);
+    // Gives up every raster (the target changed scale: none would be used again).
+    void dropRasters();
     std::size_t rasterBytes() const { return bytes_; }
     std::size_t rasterCount() const { return rasters_.size(); }
     // The bytes of every raster given up so far.
@@ -65,7 +67,8 @@ private:
     // The raster of the artwork under this linear transform (no translation),
     // made when missing; null when it would be empty or too large.
     const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear);
-    void trim();
+    // Gives up the least recently used rasters over the budget, keeping at least `keep`.
+    void trim(std::size_t keep);
 
     const AssetStore& assets_;
     std::map<std::string, Parsed> parsed_;

@@ -48,6 +48,10 @@ bool Screen::attach() {
                                                   width_, height_, target->pitch);
     cr_ = cairo_create(pixels_);
     renderer_.forgetTarget();
+    // Rasters made for another window size would only wait to be pushed out.
+    if (width_ != lastWidth_ || height_ != lastHeight_) renderer_.art().dropRasters();
+    lastWidth_ = width_;
+    lastHeight_ = height_;
     return true;
 }
 

@@ -48,7 +48,7 @@ private:
     SDL_Surface* staging_ = nullptr;       // cairo's pixels when the window's format is not cairo's
     cairo_surface_t* pixels_ = nullptr;
     cairo_t* cr_ = nullptr;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0, lastWidth_ = 0, lastHeight_ = 0;
     long lastPixels_ = 0;
     double drawMs_ = 0, presentMs_ = 0;
 };

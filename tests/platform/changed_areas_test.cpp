@@ -109,6 +109,9 @@ TEST(ArtCacheBudget, RastersKeptStayWithinTheBudgetInBytes) {
         s.run("tick 5");
     }
     EXPECT_GT(art.droppedBytes(), 0u);
+    art.dropRasters();
+    EXPECT_EQ(art.rasterBytes(), 0u);
+    EXPECT_EQ(art.rasterCount(), 0u);
 }
 
 TEST(ArtCacheBudget, ARasterLargerThanTheBudgetIsStillDrawn) {
