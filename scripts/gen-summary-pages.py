@@ -23,7 +23,14 @@ CONTENT = os.path.join(REPO, "content")
 SOURCE = os.path.join(REPO, "docs", "summary-pages.md")
 CONTENTC = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build", "lesson-contentc")
 
-RLM = "\u200f"  # keeps a paragraph's leading and trailing neutrals (bullet, full stop) with its Arabic
+# Every paragraph is stored left to right (the text engine's rule), so each Arabic text is
+# wrapped in a right-to-left embedding: its bullet and full stop stay at its ends and a
+# Latin term (ATP, NADP) reads left to right in its place inside the Arabic sentence.
+RLE, PDF = "\u202b", "\u202c"
+
+
+def rtl(text):
+    return RLE + text + PDF
 INSET = 2
 PANEL_BOTTOM = 668
 # Prose columns by page layout: x, y, width, bottom. The picture viewers' places and the
@@ -66,8 +73,8 @@ def paragraph(kind, text, align="end"):
         runs = [{"style": "summaryBullet", "text": "• "}] + runs_of(text, "summaryBody")
     else:
         runs = runs_of(text, "summaryBody")
-    runs[0]["text"] = RLM + runs[0]["text"]
-    runs[-1]["text"] += RLM
+    runs[0]["text"] = RLE + runs[0]["text"]
+    runs[-1]["text"] += PDF
     return {"align": align, "spaceBefore": GAP[kind], "runs": runs}
 
 
@@ -123,7 +130,7 @@ def picture_label(page, kind, x, y, text):
     if kind == "eq":
         runs = equation_runs(size=22)
     else:
-        runs = [{"style": "summarySubhead" if kind == "title" else "summaryLabel", "text": RLM + text + RLM}]
+        runs = [{"style": "summarySubhead" if kind == "title" else "summaryLabel", "text": rtl(text)}]
     b, _ = point(runs, page.name("Label"))
     w, h = b["box"]
     anchor = LABEL_ANCHORS[kind]
@@ -215,6 +222,7 @@ def flow_column(page, items, col):
             continue
         flush()
         if kind == "after":
+            y += FLOW_GAP
             continue
         if kind == "figure":
             y = figure_row(page, text, x + width, y)
@@ -236,7 +244,7 @@ def flow_column(page, items, col):
 
 def figure_row(page, text, right, y):
     """A line that ends in a number, with a percent sign of TEXT13_72 after it."""
-    b, lay = point([{"style": "summaryFigure", "text": RLM + text + RLM}], page.name("Figure"))
+    b, lay = point([{"style": "summaryFigure", "text": rtl(text)}], page.name("Figure"))
     w, h = b["box"]
     page.add_text(b, (right - w, y))
     sign = block([{"align": "end", "spaceBefore": 5,
@@ -254,7 +262,7 @@ def blank(page, text, right, y):
     first, second = [t.strip() for t in text.split("|")]
     line_step = 30
     for i, t in enumerate((first, second)):
-        b, lay = point([{"style": "summaryFigure", "text": RLM + t + RLM}], page.name("Blank"))
+        b, lay = point([{"style": "summaryFigure", "text": rtl(t)}], page.name("Blank"))
         x = right - b["box"][0]
         page.add_text(b, (x, y + i * line_step))
     parens = block([{"align": "end", "spaceBefore": 5,
@@ -294,12 +302,14 @@ def equation(page, x, width, y):
 DEF_TERM_RIGHT, DEF_TERM_WIDTH, DEF_TEXT_X = 990, 200, 40
 DEF_TEXT_WIDTH = DEF_TERM_RIGHT - DEF_TERM_WIDTH - 12 - DEF_TEXT_X
 DEF_ROWS = []
+DEF_ROW_PAD = 16
 
 
 def definition(page, text, y):
     parts = [t.strip() for t in text.split("|")]
     term, form, meaning = (parts[0], "", parts[1]) if len(parts) == 2 else parts
-    y += 4
+    row_top = y
+    y += DEF_ROW_PAD
     if form == "overlay-label":
         # TEXT24_89's first block holds this row's term with its colon.
         b = block([{"align": "center", "spaceBefore": 5, "runs": [
@@ -310,7 +320,7 @@ def definition(page, text, y):
         page.overlay_blocks.append((b, (DEF_TERM_RIGHT - b["box"][0], y)))
     else:
         label = term if form == "overlay-colon" else term + " :"
-        tb, lay = point([{"style": "summaryFigure", "text": RLM + label + RLM}], page.name("Term"))
+        tb, lay = point([{"style": "summaryFigure", "text": rtl(label)}], page.name("Term"))
         if tb["box"][0] + (23.75 if form else 0) > DEF_TERM_WIDTH:
             sys.exit(f"page {page.n}: the term {term} is wider than the term column")
         page.add_text(tb, (DEF_TERM_RIGHT - tb["box"][0], y))
@@ -320,15 +330,15 @@ def definition(page, text, y):
                 {"family": "Times New Roman", "weight": "bold", "size": 20, "lineHeight": 127.92, "color": "#000000",
                  "text": ":"}]}], [23.75, 30])
             page.overlay_blocks.append((colon, (DEF_TERM_RIGHT - tb["box"][0] - 23.75, y)))
-    para = {"align": "end", "runs": runs_of(RLM + meaning + RLM, "summaryBody")}
+    para = {"align": "end", "runs": runs_of(rtl(meaning), "summaryBody")}
     b = block([para], [DEF_TEXT_WIDTH, 2000], name=page.name("Definition"))
     lay = M.one(b)
     b["box"] = [DEF_TEXT_WIDTH, fitted_height(lay)]
     # the definition's first baseline on the term's (size 20 at 0.9 ascent against 21)
     page.add_text(b, (DEF_TEXT_X, y - 1))
     h = max(b["box"][1], 30)
-    DEF_ROWS.append((y - 6, y + h + 2))
-    return y + h + 6
+    DEF_ROWS.append((row_top, y + h + DEF_ROW_PAD - 4))
+    return y + h + DEF_ROW_PAD
 
 
 # The review table: five columns, right to left.
@@ -344,7 +354,7 @@ def table_row(page, text, y):
         if not cell:
             continue
         style = "summarySubhead" if header else ("summaryTerm" if cx == 590 else "summaryCell")
-        runs = [{"style": style, "text": RLM + cell + RLM}]
+        runs = [{"style": style, "text": rtl(cell)}]
         if not header:
             runs[0]["size"] = 19
             runs[0]["lineHeight"] = 127.92
