@@ -16,6 +16,7 @@
 #include "base/assets.h"
 #include "platform/content/embed.h"
 #include "platform/content/loader.h"
+#include "platform/content/text_checks.h"
 #include "shell/behaviours.h"
 #include "summary/viewer_check.h"
 #include "text/layout.h"
@@ -121,8 +122,10 @@ int main(int argc, char** argv) {
     auto lesson = lesson::loadLesson(store, lesson::lessonBehaviours());
     if (lesson.isError())
         for (const lesson::Error& e : lesson.errors()) errors.push_back(e);
-    else
+    else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+    }
     if (!errors.empty()) return report(errors);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
         return report(written.errors());
