@@ -191,7 +191,9 @@ class Page:
         return f"p{self.n:02d}{what}{self.texts}"
 
     def add_text(self, b, at):
-        self.elements.append({"frames": [self.n, self.n], "artText": b, "at": [round(at[0], 2), round(at[1], 2)]})
+        # named at the element too, so the driver's state lists it under art_texts
+        self.elements.append({"frames": [self.n, self.n], "name": b["name"], "artText": b,
+                              "at": [round(at[0], 2), round(at[1], 2)]})
 
     def heading(self):
         b, lay = point([{"style": "summaryHeading", "text": self.src["heading"]}], f"p{self.n:02d}Heading")
