@@ -33,6 +33,7 @@ void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     drawClip(cr, stage, stage.root());
+    stage.focus().draw(cr);
     cairo_restore(cr);
 }
 

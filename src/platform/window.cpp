@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/runtime/stage.h"
 
@@ -101,11 +102,17 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
         SDL_Quit();
         return 1;
     }
-    SDL_SetWindowMinimumSize(window, 320, 240);
+    SDL_SetWindowMinimumSize(window, 200, 150);
     {
         Stage stage(lesson, assets, SoundOutput::Device);
         Renderer renderer(assets);
         Frame frame;
+        EventInput input;
+        auto fractionToStage = [&](double fx, double fy, double& x, double& y) {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window, &ww, &wh);
+            toStage(window, frame, int(fx * ww), int(fy * wh), x, y);
+        };
         const Uint64 freq = SDL_GetPerformanceFrequency();
         const Uint64 tickLength = freq / kTicksPerSecond;
         Uint64 nextTick = SDL_GetPerformanceCounter() + tickLength;
@@ -117,6 +124,7 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
             if (SDL_WaitEventTimeout(&ev, wait)) {
                 do {
                     double x, y;
+                    if (isMouseFromTouch(ev)) continue;  // touch arrives as finger events
                     switch (ev.type) {
                     case SDL_QUIT: stage.quit(); break;
                     case SDL_MOUSEMOTION:
@@ -138,7 +146,7 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
                             ev.window.event == SDL_WINDOWEVENT_EXPOSED)
                             stage.invalidate();
                         break;
-                    default: break;
+                    default: applyWindowRequest(window, input.handle(stage, ev, fractionToStage)); break;
                     }
                 } while (!stage.quitRequested() && SDL_PollEvent(&ev));
             }

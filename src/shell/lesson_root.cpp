@@ -41,6 +41,11 @@ void LessonRoot::describe(nlohmann::json& state) const {
     state["exercises"] = ex;
 }
 
+KeyboardRoles LessonRoot::keyboardRoles() const {
+    if (!root_ || root_->sceneName() != "q1") return {};
+    return exercises_->pager().keyboardRoles();
+}
+
 BehaviourKind LessonRoot::kind() { return plainKind<LessonRoot>(); }
 
 void PlayOnce::attach(Clip& clip) {

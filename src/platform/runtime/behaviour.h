@@ -7,12 +7,21 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace lesson {
 
 class Clip;
+
+// What the keyboard needs to know of a clip (child names): the Previous and
+// Next controls when the clip is a paged screen, and the rows a learner
+// chooses from when it asks a question.
+struct KeyboardRoles {
+    std::string previous, next;
+    std::vector<std::string> choices;
+};
 
 class Behaviour {
 public:
@@ -22,6 +31,8 @@ public:
     virtual void attach(Clip& clip) = 0;
     // Adds behaviour-specific fields to the clip's entry in the driver's state.
     virtual void describe(nlohmann::json& /*entry*/) const {}
+    // The clip's controls as the keyboard reaches them (none by default).
+    virtual KeyboardRoles keyboardRoles() const { return {}; }
 };
 
 struct BehaviourKind {
