@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/display_select.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/runtime/stage.h"
@@ -62,33 +63,15 @@ void toStage(SDL_Window* window, const Frame& frame, int wx, int wy, double& x, 
 
 }  // namespace
 
-namespace {
-
-bool isSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
-// SDL falls back to its off-screen driver when there is no display; the
-// lesson then has nowhere to show itself, so that counts as no display unless
-// the user asked for that driver.
-bool realDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || isSet("SDL_VIDEODRIVER")) return driver != nullptr;
-    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
-
-}  // namespace
-
 int runWindow(const Lesson& lesson, const AssetStore& assets) {
-    if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") &&
-        !std::filesystem::exists("/dev/dri")) {
-        std::fprintf(stderr, "lesson: cannot open a window: no display available (DISPLAY is not set)\n");
+    DisplayChoice display = chooseDisplay();
+    if (display.drivers.empty()) {
+        std::fprintf(stderr, "%s\n", noDisplayMessage(display).c_str());
         return 1;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || !realDisplay()) {
-        std::fprintf(stderr, "lesson: cannot open a window: no display available (%s)\n",
-                     *SDL_GetError() ? SDL_GetError() : "no video device");
+    if (!display.userChoice) SDL_SetHint(SDL_HINT_VIDEODRIVER, display.drivers.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "%s\n", noDisplayMessage(display).c_str());
         SDL_Quit();
         return 1;
     }

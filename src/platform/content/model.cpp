@@ -104,6 +104,8 @@ private:
     bool loadKeys(Element& e, const json& j, const std::string& file, const std::string& ptr);
     bool loadFrames(ClassDesc& c, Element& e, const json& j, const std::string& file, const std::string& ptr);
     bool loadBlock(Element& e, const json& j, const std::string& file, const std::string& ptr);
+    void expandPageText(const ClassDesc& c, const Element& e, const std::string& file, const std::string& ptr,
+                        std::vector<Element>& out);
     void checkClassReferences();
     void checkTypefaceLists();
     void checkNoSelfContainment();
@@ -268,7 +270,51 @@ void Loader::loadTimeline(ClassDesc& c, const json& arr, const std::string& file
             loadTimeline(c, (*doc)["timeline"], inc, "/timeline", out, onFace, depth + 1);
             continue;
         }
-        if (std::optional<Element> e = loadElement(c, j, file, ep, onFace)) out.push_back(std::move(*e));
+        std::optional<Element> e = loadElement(c, j, file, ep, onFace);
+        if (!e) continue;
+        if (j.contains("pageText")) expandPageText(c, *e, file, ep, out);
+        else out.push_back(std::move(*e));
+    }
+}
+
+namespace {
+
+// A number in the Arabic-Indic digits the school books print (U+0660..U+0669).
+std::u32string arabicIndic(int n) {
+    std::u32string out;
+    for (char d : std::to_string(n)) out += char32_t(U'\u0660' + (d - '0'));
+    return out;
+}
+
+void replaceAll(std::u32string& s, const std::u32string& from, const std::u32string& to) {
+    for (size_t at = s.find(from); at != std::u32string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+// A page text stands on every frame of its range as an artwork text of its own,
+// "{page}" and "{pages}" in its runs written as the frame within the scene (or
+// the clip) and the frame count.
+void Loader::expandPageText(const ClassDesc& c, const Element& e, const std::string& file, const std::string& ptr,
+                            std::vector<Element>& out) {
+    const SceneDesc* scene = c.sceneOfFrame(e.first);
+    int offset = scene ? scene->first - 1 : 0, pages = scene ? scene->length : c.frames;
+    for (int f = e.first; f <= e.last; ++f) {
+        text::BlockDesc block = *e.block;
+        for (text::Paragraph& p : block.paragraphs)
+            for (text::Run& r : p.runs) {
+                replaceAll(r.text, U"{pages}", arabicIndic(pages));
+                replaceAll(r.text, U"{page}", arabicIndic(f - offset));
+            }
+        if (std::optional<text::ContentError> cov = text::checkCoverage(block, *lesson_->typefaces)) {
+            report_.add(file, ptr + "/pageText" + cov->pointer, cov->message);
+            return;
+        }
+        Element page = e;
+        page.first = page.last = f;
+        page.block = std::make_shared<const text::BlockDesc>(std::move(block));
+        out.push_back(std::move(page));
     }
 }
 
@@ -387,12 +433,12 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
     Element e;
     e.source = "content/" + file + "#" + ptr;
     int kinds = 0;
-    for (const char* k : {"art", "child", "block", "artText", "sound"}) kinds += j.contains(k) ? 1 : 0;
+    for (const char* k : {"art", "child", "block", "artText", "pageText", "sound"}) kinds += j.contains(k) ? 1 : 0;
     if (kinds != 1) {
-        report_.add(file, ptr, "an element has exactly one of art, child, block, artText, sound");
+        report_.add(file, ptr, "an element has exactly one of art, child, block, artText, pageText, sound");
         return std::nullopt;
     }
-    if (onFace && (j.contains("child") || j.contains("sound") || j.contains("frames"))) {
+    if (onFace && (j.contains("child") || j.contains("sound") || j.contains("pageText") || j.contains("frames"))) {
         report_.add(file, ptr, "a button face holds art and text only, without frames");
         return std::nullopt;
     }
@@ -454,7 +500,7 @@ std::optional<Element> Loader::loadElement(ClassDesc& c, const json& j, const st
         }
     } else {
         e.kind = j.contains("block") ? ElementKind::Block : ElementKind::ArtText;
-        const char* key = e.kind == ElementKind::Block ? "block" : "artText";
+        const char* key = e.kind == ElementKind::Block ? "block" : j.contains("pageText") ? "pageText" : "artText";
         json desc = j[key];
         // Artwork texts are not instances: their name is optional.
         bool unnamed = e.kind == ElementKind::ArtText && desc.is_object() && !desc.contains("name");
