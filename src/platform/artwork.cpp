@@ -2,6 +2,7 @@
 
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,9 +52,13 @@ ArtCache::Parsed& ArtCache::parsed(const std::string& asset) {
         p.handle = rsvg_handle_new_from_data(b.data(), b.size(), &error);
         // The build checks the artwork, so this is a binary assembled by other
         // means: say so once (the parse is kept, failed) and draw without it.
-        if (!p.handle)
+        if (!p.handle) {
+            std::string why = error ? error->message : "not SVG";
+            std::replace(why.begin(), why.end(), '\n', ' ');
+            while (!why.empty() && why.back() == ' ') why.pop_back();
             std::fprintf(stderr, "lesson: cannot read artwork \"%s\" (%s); going on without it\n", asset.c_str(),
-                         error ? error->message : "not SVG");
+                         why.c_str());
+        }
         if (error) g_error_free(error);
         if (p.handle) {
             gdouble w = 0, h = 0;

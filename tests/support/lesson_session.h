@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -49,6 +50,14 @@ public:
     nlohmann::json print(const std::string& line) {
         out_.str("");
         run(line);
+        return nlohmann::json::parse(out_.str());
+    }
+
+    // Runs a command that may be refused: what it printed, parsed, or nothing.
+    std::optional<nlohmann::json> tryPrint(const std::string& line) {
+        out_.str("");
+        std::string error;
+        if (!driver_.run(line, error)) return std::nullopt;
         return nlohmann::json::parse(out_.str());
     }
 

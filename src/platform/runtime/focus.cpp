@@ -23,6 +23,15 @@ StageBox hitBoxOnStage(const Button& button) {
     return out;
 }
 
+RingBand focusRing(const Button& button, double unit) {
+    StageBox hit = hitBoxOnStage(button);
+    double width = std::max(3.0, 2 * unit), side = std::max(2.0, unit), above = std::max(7.0, unit);
+    RingBand r;
+    r.inner = {hit.x0 - side, hit.y0 - above, hit.x1 + side, hit.y1 + above};
+    r.outer = {r.inner.x0 - width, r.inner.y0 - width, r.inner.x1 + width, r.inner.y1 + width};
+    return r;
+}
+
 namespace {
 
 // Visits every live object under `clip` in stacking order with the opacity it
@@ -180,15 +189,12 @@ void Focus::follow(Stage& stage) {
 void Focus::draw(cairo_t* cr) const {
     Button* b = current();
     if (!b) return;
-    StageBox box = hitBoxOnStage(*b);
-    // Around the hit area, clear of it: a gap, then the ring, at least two
-    // device pixels wide so it shows at any window size.
     double px = 1, py = 1;
     cairo_device_to_user_distance(cr, &px, &py);
-    double unit = std::max(std::fabs(px), std::fabs(py));
-    double width = std::max(3.0, 2 * unit), gap = std::max(2.0, unit);
-    double inset = gap + width / 2;
-    double x = box.x0 - inset, y = box.y0 - inset, w = box.x1 - box.x0 + 2 * inset, h = box.y1 - box.y0 + 2 * inset;
+    RingBand band = focusRing(*b, std::max(std::fabs(px), std::fabs(py)));
+    double width = band.inner.x0 - band.outer.x0, half = width / 2;
+    double x = band.inner.x0 - half, y = band.inner.y0 - half;
+    double w = band.inner.x1 - band.inner.x0 + width, h = band.inner.y1 - band.inner.y0 + width;
     double r = std::min({6.0, w / 2, h / 2});
     cairo_save(cr);
     cairo_new_path(cr);

@@ -26,6 +26,15 @@ struct StageBox {
 // The bounding box of a button's hit area on the stage.
 StageBox hitBoxOnStage(const Button& button);
 
+// Where the focus ring is drawn around a control: the band between `inner`
+// and `outer`, clear of the hit area by a gap, wider above and below, where
+// the marks of Arabic letters reach past a row's height. `unit` is one device
+// pixel in stage units: the ring is at least two device pixels wide.
+struct RingBand {
+    StageBox inner, outer;
+};
+RingBand focusRing(const Button& button, double unit = 1);
+
 // The paged screen the paging keys act on: the outermost shown clip that has
 // Previous and Next controls (the exercises, the summary), and its page.
 struct PagedScreen {
