@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/content/loader.h"
 #include "platform/runtime/behaviour.h"
+#include "shell/behaviours.h"
 #include "platform/driver.h"
 
 namespace lesson {
@@ -17,8 +19,7 @@ namespace {
 
 const Lesson& lessonOnce() {
     static std::unique_ptr<Lesson> lesson = [] {
-        std::vector<std::string> errors;
-        return loadLesson(embeddedAssets(), lessonBehaviours(), errors);
+        return loadLesson(embeddedAssets(), lessonBehaviours()).release();
     }();
     return *lesson;
 }

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "text/draw.h"
 #include "text/layout.h"
 #include "text/parse.h"
@@ -22,8 +22,7 @@ using nlohmann::json;
 
 const Typefaces& faces() {
     static std::unique_ptr<Typefaces> f = [] {
-        std::string error;
-        return Typefaces::load(lesson::embeddedAssets(), error);
+        return Typefaces::load(lesson::embeddedAssets()).release();
     }();
     return *f;
 }
@@ -38,8 +37,7 @@ json oneLine(const char* kind, double w, double h, const char* align, const char
 
 // Ten blocks like the main menu's and a question page's stem and choices.
 std::vector<BlockDesc> screenBlocks() {
-    ContentError err;
-    Styles styles = *Styles::parse(json::parse(lesson::embeddedAssets().text("text/styles.json")), err);
+    Styles styles = Styles::parse(json::parse(lesson::embeddedAssets().text("text/styles.json"))).release();
     std::vector<json> js = {
         oneLine("point", 455.75, 71.55, "start", "subjectTitle", "للصف الثانى الثانوى", {{"endIndent", 7}}),
         oneLine("point", 250.15, 21.85, "start", "imprintMain", "سلسلة الدروس التفاعلية فى العلوم", {{"endIndent", 7}}),
@@ -57,7 +55,7 @@ std::vector<BlockDesc> screenBlocks() {
         choices["paragraphs"].push_back({{"align", "end"}, {"runs", json::array({{{"style", "choice"}, {"text", t}}})}});
     js.push_back(choices);
     std::vector<BlockDesc> out;
-    for (const json& j : js) out.push_back(*parseBlock(j, styles, err));
+    for (const json& j : js) out.push_back(parseBlock(j, styles).release());
     return out;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes content/exercises/scene-q1.json: what stands on each of the 28 pages of
-scene "q1" besides the scene's own controls: the page's question clip and its
-answer widget, placed over the question's choices block with each answer button
-moved onto the row of its choice.
+scene "q1" besides the scene's own controls: the page's answer widget, placed at
+the question's choices block with each answer button (and its feedback marks)
+moved onto the row of its choice, and the page's question clip above it, so the
+widget's bands lie behind the written choices and never recolour them.
 
 Reads content/exercises/answer-key.json (per page: widget class, correct row,
 wrong rows) and the question classes (for where each choices block stands).
@@ -14,11 +15,9 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 ROW = 26 * 127.884615 / 100  # one choice line: size 26 at 127.884615 %
 # The answer buttons of the widget class stand on these rows; a page moves them.
+# Everything else the widget draws before a click stands on its row whatever
+# button lies there, so nothing shown before a click tells the key.
 CLASS_ROWS = {"MQ_True": 1, "MQ_A": 3, "MQ_B": 5}
-# The widget's rows start at the block's top inset; the letters of a line sit
-# lower in it (the typeface's ascent leaves room for marks above), so the widget
-# stands this much lower to centre its bands on the written choices.
-ROW_SHIFT = 7
 
 
 def load(path):
@@ -27,17 +26,24 @@ def load(path):
 
 
 WIDGET_WIDTH = 328  # the rows of the widget class, from the block's left inset to its right inset
+# Every page's choices end here: the right edge of its choices block. The answer
+# markers stand just right of it, inside the card of page-back.svg.
+CHOICES_RIGHT = 944
 
 
 def choices_origin(cls):
-    """Where the widget stands over the class's choices block (its block with five
-    paragraphs): at the block's top, its rows' right end on the block's right end,
-    where the right-aligned choices end."""
+    """Where the widget stands at the class's choices block (its block with five
+    paragraphs): at the block's top, its rows' right end on CHOICES_RIGHT, where
+    the right-aligned choices end; its markers stand just right of that. A
+    paragraph block must end there; a point block is as wide as our typefaces
+    set its lines, so the tests hold its right end instead."""
     for e in cls.get("timeline", []):
         b = e.get("block") or e.get("artText")
         if b and len(b.get("paragraphs", [])) == 5 and "at" in e:
             x, y = e["at"]
-            return [round(x + b["box"][0] - WIDGET_WIDTH, 4), y]
+            if b.get("kind") == "paragraph" and abs(x + b["box"][0] - CHOICES_RIGHT) > 0.01:
+                sys.exit(f"{cls['class']}: choices block {b['name']} must end at x = {CHOICES_RIGHT}")
+            return [CHOICES_RIGHT - WIDGET_WIDTH, y]
     sys.exit(f"{cls['class']}: no five-paragraph choices block with a position")
 
 
@@ -63,9 +69,9 @@ def main():
             sys.exit(f"page {page}: rows {rows} must cover 1, 3 and 5 once each")
         x, y = choices_origin(cls)
         offsets = {b: [0, round((rows[b] - CLASS_ROWS[b]) * ROW, 4)] for b in rows}
-        timeline.append({"scene": "q1", "frames": [page, page], "child": "Q", "class": cls["class"], "at": [0, 0]})
         timeline.append({"scene": "q1", "frames": [page, page], "child": "Options", "class": k["widget"],
-                         "at": [x, round(y + ROW_SHIFT, 4)], "args": {"rows": rows}, "offsets": offsets})
+                         "at": [x, y], "args": {"rows": rows}, "offsets": offsets})
+        timeline.append({"scene": "q1", "frames": [page, page], "child": "Q", "class": cls["class"], "at": [0, 0]})
     out = os.path.join(ROOT, "exercises", "scene-q1.json")
     with open(out, "w", encoding="utf-8") as f:
         f.write('{"timeline": [\n')

@@ -2,8 +2,9 @@
 # The two commands of the README:
 #   scripts/lesson.sh run    install what is missing, build, start the lesson
 #   scripts/lesson.sh test   install what is missing, build with warnings as
-#                            errors, run the whole suite, then run it again
-#                            under AddressSanitizer and UndefinedBehaviorSanitizer
+#                            errors, run the whole suite, run the fuzz targets
+#                            for a bounded time, then run the suite again under
+#                            AddressSanitizer and UndefinedBehaviorSanitizer
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -24,6 +25,7 @@ case "${1:-}" in
     scripts/install-deps.sh --test
     build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESSON_WERROR=ON
     (cd build-test && ctest --output-on-failure -j "$JOBS")
+    scripts/fuzz.sh "${LESSON_FUZZ_SECONDS:-60}"
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DLESSON_WERROR=ON -DLESSON_SANITIZE=ON -DLESSON_BENCH=OFF
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$JOBS")
     ;;

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes the button faces of the lesson (main-menu plaques, small command buttons,
-Next and Previous) and the sun's ray ring of the title as SVG files under content/shell/art/.
+Next and Previous, the picture viewers' small arrows) and the sun's ray ring of the title as
+SVG files under content/shell/art/ and content/summary/viewers/art/.
 
 Every button comes in three faces drawn from one shape: "up" at rest, "over" lighter
 and raised (a deeper shadow), "down" darker and pressed (the face sits 2 px lower on
 a shallow shadow). Run it from anywhere; it rewrites its files in place."""
 from pathlib import Path
 
-ART = Path(__file__).resolve().parent.parent / "content" / "shell" / "art"
+ROOT = Path(__file__).resolve().parent.parent / "content"
+ART = ROOT / "shell" / "art"
+VIEWER_ART = ROOT / "summary" / "viewers" / "art"
 
 # Per face: shadow depth, face gradient top/bottom, rim colour, face drop (pressed).
 FACES = {
@@ -45,13 +48,15 @@ def plaque(w, h, r, face, extra=""):
   <g transform="translate(0 {d})">
     <rect x="2" y="2" width="{w - 4}" height="{h - 8}" rx="{r}" fill="{f['rim']}"/>
     <rect x="4.5" y="4.5" width="{w - 9}" height="{h - 13}" rx="{r - 2.5}" fill="url(#face)"/>
-    <rect x="{r * 0.6 + 4}" y="6.5" width="{w - 2 * (r * 0.6 + 4)}" height="{(h - 13) * 0.32:.1f}" rx="{(h - 13) * 0.16:.1f}" fill="#ffffff" opacity="{f['gloss']}"/>{extra}
+    <rect x="{r * 0.6 + 4:.4g}" y="6.5" width="{w - 2 * (r * 0.6 + 4):.4g}" height="{(h - 13) * 0.32:.1f}" rx="{(h - 13) * 0.16:.1f}" fill="#ffffff" opacity="{f['gloss']}"/>{extra}
   </g>""")
 
 
-def arrow(kind, x, y, face):
+def arrow(kind, x, y, face, scale=1):
     colour = {"up": "#2f7a4b", "over": "#3f9a62", "down": "#1f5a37"}[face]
-    return f'\n    <path transform="translate({x} {y})" d="{ARROWS[kind]}" fill="{colour}" stroke="#ffffff" stroke-width="1" stroke-linejoin="round"/>'
+    sc = "" if scale == 1 else f" scale({scale})"
+    return (f'\n    <path transform="translate({x} {y}){sc}" d="{ARROWS[kind]}" fill="{colour}" '
+            f'stroke="#ffffff" stroke-width="{1 / scale:g}" stroke-linejoin="round"/>')
 
 
 def rays():
@@ -81,6 +86,14 @@ def main():
         }
         for name, svg in files.items():
             (ART / name).write_text(svg, encoding="utf-8")
+        # The picture viewers' own small arrows (40 x 32, the face 24 high), shared by every viewer.
+        VIEWER_ART.mkdir(parents=True, exist_ok=True)
+        small = {
+            f"pic-next-{face}.svg": plaque(40, 32, 9, face, arrow("left", 11.5, 7.5, face, 0.7)),
+            f"pic-prev-{face}.svg": plaque(40, 32, 9, face, arrow("right", 11.5, 7.5, face, 0.7)),
+        }
+        for name, svg in small.items():
+            (VIEWER_ART / name).write_text(svg, encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include <librsvg/rsvg.h>
 
-#include "platform/content/assets.h"
-#include "platform/runtime/behaviour.h"
+#include "base/error.h"
+#include "base/assets.h"
 #include "platform/content/embed.h"
-#include "platform/content/model.h"
+#include "platform/content/loader.h"
+#include "shell/behaviours.h"
+#include "summary/viewer_check.h"
+#include "text/typefaces.h"
 
 namespace {
 
@@ -21,40 +22,46 @@ int usage() {
     return 2;
 }
 
+lesson::ErrorOr<void> fromString(bool ok, const std::string& error) {
+    if (ok) return {};
+    return lesson::Error{"", error};
+}
+
 // Adds the typeface files named by the manifest under "typefaces/<id>.ttf".
-bool addTypefaces(lesson::MemoryAssetStore& store, std::string& error) {
-    nlohmann::json manifest = nlohmann::json::parse(store.text("typefaces.json"), nullptr, false);
-    if (manifest.is_discarded() || !manifest.contains("typefaces")) {
-        error = "typefaces.json: not a typeface manifest";
-        return false;
+lesson::ErrorOr<void> addTypefaces(lesson::MemoryAssetStore& store) {
+    auto entries = lesson::text::readTypefaceManifest(store.text("typefaces.json"));
+    if (entries.isError()) return entries.error().within("content/typefaces.json#");
+    for (const lesson::text::TypefaceEntry& face : entries.value()) {
+        std::string error;
+        if (!store.loadFile("typefaces/" + face.id + ".ttf", face.file, error))
+            return lesson::Error{"content/typefaces.json", "typeface " + face.id + ": " + error};
     }
-    for (const auto& face : manifest["typefaces"]) {
-        std::string id = face.value("id", ""), file = face.value("file", "");
-        if (!store.loadFile("typefaces/" + id + ".ttf", file, error)) {
-            error = "typefaces.json: typeface " + id + ": " + error;
-            return false;
-        }
-    }
-    return true;
+    return {};
 }
 
 // Every SVG must parse: a picture that librsvg cannot read would silently be missing.
-bool checkArtwork(const lesson::AssetStore& store, std::vector<std::string>& errors) {
+lesson::ErrorOr<void> checkArtwork(const lesson::AssetStore& store) {
+    lesson::Errors errors;
     for (const std::string& path : store.paths()) {
         if (path.size() < 4 || path.compare(path.size() - 4, 4, ".svg") != 0) continue;
         lesson::Bytes b = store.find(path);
         GError* err = nullptr;
         RsvgHandle* h = rsvg_handle_new_from_data(b.data(), b.size(), &err);
         if (!h) {
-            errors.push_back("content/" + path + ": not readable SVG: " + (err ? err->message : "unknown error"));
+            errors.push_back({"content/" + path, std::string("not readable SVG: ") + (err ? err->message : "unknown error")});
             if (err) g_error_free(err);
             continue;
         }
         g_object_unref(h);
         if (store.text(path).find("<text") != std::string_view::npos)
-            errors.push_back("content/" + path + ": holds <text>: every text is drawn by the text engine");
+            errors.push_back({"content/" + path, "holds <text>: every text is drawn by the text engine"});
     }
-    return errors.empty();
+    return errors;
+}
+
+int report(const lesson::Errors& errors) {
+    for (const lesson::Error& e : errors) std::fprintf(stderr, "content error: %s\n", e.text().c_str());
+    return 1;
 }
 
 }  // namespace
@@ -71,19 +78,17 @@ int main(int argc, char** argv) {
 
     lesson::MemoryAssetStore store;
     std::string error;
-    if (!store.loadDirectory(contentDir, error) || !addTypefaces(store, error)) {
-        std::fprintf(stderr, "content error: %s\n", error.c_str());
-        return 1;
-    }
-    std::vector<std::string> errors;
-    checkArtwork(store, errors);
-    if (!lesson::loadLesson(store, lesson::lessonBehaviours(), errors) || !errors.empty()) {
-        for (const std::string& e : errors) std::fprintf(stderr, "content error: %s\n", e.c_str());
-        return 1;
-    }
-    if (!lesson::writeEmbedding(store, outDir, error)) {
-        std::fprintf(stderr, "content error: %s\n", error.c_str());
-        return 1;
-    }
+    lesson::ErrorOr<void> read = fromString(store.loadDirectory(contentDir, error), error);
+    if (read.isError()) return report(read.errors());
+    if (lesson::ErrorOr<void> faces = addTypefaces(store); faces.isError()) return report(faces.errors());
+    lesson::Errors errors = checkArtwork(store).releaseErrors();
+    auto lesson = lesson::loadLesson(store, lesson::lessonBehaviours());
+    if (lesson.isError())
+        for (const lesson::Error& e : lesson.errors()) errors.push_back(e);
+    else
+        for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
+    if (!errors.empty()) return report(errors);
+    if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
+        return report(written.errors());
     return 0;
 }

@@ -2,17 +2,70 @@
 
 #include <set>
 
+#include "base/json_reader.h"
 #include "platform/runtime/display.h"
 
 namespace lesson {
+
+namespace {
+
+// The buttons wired on the wait frame, their handlers and the segment each starts.
+struct Wire {
+    const char* button;
+    const char* handler;
+    int frame;
+};
+constexpr Wire kWires[] = {{"MQ_True", "correctanswer", AnswerWidget::kCorrectFirst},
+                           {"MQ_A", "wronganswer_A", AnswerWidget::kWrongAFirst},
+                           {"MQ_B", "wronganswer_B", AnswerWidget::kWrongBFirst}};
+
+// {"waitFrame": 1..4}: the frame it holds on, before the correct-answer segment.
+ErrorOr<void> readParams(const nlohmann::json& params) {
+    JsonReader r;
+    Fields f(r, params, JsonPointer(), "params", {"waitFrame"});
+    const nlohmann::json* w = f.get("waitFrame", Need::Required);
+    if (w && (!w->is_number_integer() || w->get<long long>() < 1 || w->get<long long>() >= AnswerWidget::kCorrectFirst))
+        f.fail("waitFrame", "waitFrame must be a frame before the correct-answer segment (1 to 4)");
+    return r.status();
+}
+
+// {"rows": {"MQ_True": r, "MQ_A": r, "MQ_B": r}}: the choice row (1, 3 or 5) each
+// answer button covers, one row each.
+ErrorOr<void> readArgs(const nlohmann::json& args) {
+    JsonReader r;
+    Fields f(r, args, JsonPointer(), "args", {"rows"});
+    const nlohmann::json* rows = f.object("rows", Need::Optional);
+    if (!rows) return r.status();
+    Fields row(r, *rows, f.at("rows"), "rows", {"MQ_True", "MQ_A", "MQ_B"});
+    std::set<int> seen;
+    for (const Wire& w : kWires) {
+        const nlohmann::json* v = row.get(w.button, Need::Required);
+        if (v && (!v->is_number_integer() || (*v != 1 && *v != 3 && *v != 5)))
+            row.fail(w.button, std::string("rows/") + w.button + " must be a choice row: 1, 3 or 5");
+        else if (v) seen.insert(v->get<int>());
+    }
+    if (r.ok() && seen.size() != 3) f.failHere("rows: each answer button covers a row of its own");
+    return r.status();
+}
+
+Needs needs(const nlohmann::json& params) {
+    int wait = params.value("waitFrame", 1);
+    Needs n;
+    n.frames = {{{"", wait, wait}, "the wait frame"},
+                {{"", AnswerWidget::kCorrectFirst, AnswerWidget::kCorrectLast}, "the correct answer's segment"},
+                {{"", AnswerWidget::kWrongAFirst, AnswerWidget::kWrongALast}, "the first wrong answer's segment"},
+                {{"", AnswerWidget::kWrongBFirst, AnswerWidget::kWrongBLast}, "the second wrong answer's segment"}};
+    for (const Wire& w : kWires) n.children.push_back({w.button, ChildKind::Button, {"", wait, wait}});
+    return n;
+}
+
+}  // namespace
 
 void AnswerWidget::attach(Clip& clip) {
     Clip* widget = &clip;
     clip.setFrameAction(waitFrame_, [widget] {
         widget->stop();
-        struct Wire { const char* button; const char* handler; int frame; };
-        for (Wire w : {Wire{"MQ_True", "correctanswer", kCorrectFirst}, Wire{"MQ_A", "wronganswer_A", kWrongAFirst},
-                       Wire{"MQ_B", "wronganswer_B", kWrongBFirst}})
+        for (const Wire& w : kWires)
             if (Button* b = widget->childButton(w.button))
                 b->attach(PointerEvent::Click, w.handler, [widget, frame = w.frame] { widget->gotoAndPlay(frame); });
     });
@@ -29,25 +82,9 @@ BehaviourKind AnswerWidget::kind() {
     k.make = [](const nlohmann::json& params, const nlohmann::json& args) -> std::unique_ptr<Behaviour> {
         return std::make_unique<AnswerWidget>(params.value("waitFrame", 2), args.value("rows", nlohmann::json::object()));
     };
-    k.checkParams = [](const nlohmann::json& params) -> std::string {
-        const nlohmann::json& w = params.value("waitFrame", nlohmann::json());
-        if (!w.is_number_integer() || w.get<int>() < 1 || w.get<int>() >= kCorrectFirst)
-            return "waitFrame must be a frame before the correct-answer segment (1 to 4)";
-        return "";
-    };
-    k.checkArgs = [](const nlohmann::json& args) -> std::string {
-        if (!args.contains("rows")) return "";
-        const nlohmann::json& rows = args["rows"];
-        std::set<int> seen;
-        for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
-            const nlohmann::json& r = rows.value(b, nlohmann::json());
-            if (!r.is_number_integer() || (r != 1 && r != 3 && r != 5))
-                return std::string("rows/") + b + " must be a choice row: 1, 3 or 5";
-            seen.insert(r.get<int>());
-        }
-        if (seen.size() != 3) return "rows: each answer button covers a row of its own";
-        return "";
-    };
+    k.readParams = readParams;
+    k.readArgs = readArgs;
+    k.needs = needs;
     return k;
 }
 

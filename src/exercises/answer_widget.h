@@ -18,7 +18,6 @@ public:
     static constexpr int kCorrectFirst = 5, kCorrectLast = 9;
     static constexpr int kWrongAFirst = 10, kWrongALast = 14;
     static constexpr int kWrongBFirst = 15, kWrongBLast = 20;
-    static constexpr int kFrames = 20;
 
     AnswerWidget(int waitFrame, nlohmann::json rows) : waitFrame_(waitFrame), rows_(std::move(rows)) {}
     void attach(Clip& clip) override;

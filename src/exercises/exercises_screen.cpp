@@ -6,17 +6,27 @@
 namespace lesson {
 
 namespace {
-PagerConfig exercisesPaging(std::function<void()> pageChange) {
+constexpr const char* kScene = "q1";
+
+PagerConfig exercisesPaging(const Clip& root, std::function<void()> pageChange) {
     PagerConfig config;  // controls P and N, handlers PF, NF and myEnterFrame
-    config.scene = "q1";
-    config.pageCount = ExercisesScreen::kPages;
+    config.scene = kScene;
+    const SceneDesc* scene = root.cls().scene(kScene);
+    config.pageCount = scene ? scene->length : 1;
     config.form = PerTickForm::TwoEnded;
     config.pageChange = std::move(pageChange);
     return config;
 }
 }  // namespace
 
-ExercisesScreen::ExercisesScreen(Clip& root) : root_(root), pager_(root, exercisesPaging([this] { restartWidget(); })) {}
+ExercisesScreen::ExercisesScreen(Clip& root) : root_(root), pager_(root, exercisesPaging(root, [this] { restartWidget(); })) {}
+
+void ExercisesScreen::addNeeds(Needs& needs) {
+    needs.scenes.push_back(kScene);
+    for (const char* name : {"N", "P"}) needs.children.push_back({name, ChildKind::Button, {kScene, 1, 0}});
+    needs.children.push_back({"Options", ChildKind::Clip, {kScene, 1, 0}});
+    for (const char* name : {"MainB", "ExitB"}) needs.children.push_back({name, ChildKind::Button, {kScene, 1, 1}});
+}
 
 void ExercisesScreen::firstFrame() {
     pager_.firstFrame();

@@ -7,11 +7,15 @@
 namespace lesson {
 
 class Clip;
+struct Needs;
 
 class ExercisesScreen {
 public:
-    static constexpr int kPages = 28;
+    // The pages are the frames of the root's scene "q1".
     explicit ExercisesScreen(Clip& root);
+    // What it relies on in the root: scene "q1" with Next, Previous and the
+    // answer widget on every page, the main-menu and Exit buttons on page 1.
+    static void addNeeds(Needs& needs);
 
     // The action of frame 1 of "q1": hold the root, wire Next, the per-tick
     // check, Previous, the main-menu and Exit buttons.

@@ -4,11 +4,6 @@
 
 namespace lesson {
 
-void setActive(Button& control, bool active) {
-    control.setOpacity(active ? 1.0 : 0.5);
-    control.setEnabled(active);
-}
-
 int Pager::page() const { return config_.scene.empty() ? clip_.frame() : clip_.sceneFrame(); }
 
 Button* Pager::control(const std::string& name) const { return clip_.childButton(name); }
@@ -32,7 +27,7 @@ void Pager::turn(int direction, const std::string& self, const std::string& othe
     clip_.step(direction);
     if (page() == before) return;
     if (config_.pageChange) config_.pageChange();
-    if (Button* o = control(other)) setActive(*o, true);
+    if (Button* o = control(other)) o->setActive(true);
 }
 
 void Pager::next() { turn(+1, config_.next, config_.previous); }
@@ -44,15 +39,15 @@ void Pager::check() {
     Button* next = control(config_.next);
     if (config_.form == PerTickForm::SinglePage) {
         if (p != 1) return;
-        if (prev) setActive(*prev, false);
-        if (next) setActive(*next, false);
+        if (prev) prev->setActive(false);
+        if (next) next->setActive(false);
         return;
     }
     // The page-1 test comes first: on a one-page clip only Previous is dimmed.
     if (p == 1) {
-        if (prev) setActive(*prev, false);
+        if (prev) prev->setActive(false);
     } else if (p == config_.pageCount) {
-        if (next) setActive(*next, false);
+        if (next) next->setActive(false);
     }
 }
 

@@ -51,7 +51,4 @@ private:
     PagerConfig config_;
 };
 
-// Sets a control active (opacity 1, enabled) or inactive (0.5, disabled).
-void setActive(Button& control, bool active);
-
 }  // namespace lesson

@@ -6,8 +6,9 @@
 #include <iostream>
 #include <string>
 
-#include "platform/content/assets.h"
+#include "platform/content/loader.h"
 #include "platform/runtime/behaviour.h"
+#include "base/assets.h"
 #include "platform/driver.h"
 #include "platform/window.h"
 
@@ -34,18 +35,18 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-std::unique_ptr<Lesson> loadEmbedded() {
-    std::vector<std::string> errors;
-    std::unique_ptr<Lesson> lesson = loadLesson(embeddedAssets(), lessonBehaviours(), errors);
+std::unique_ptr<Lesson> loadEmbedded(const BehaviourRegistry& behaviours) {
+    ErrorOr<std::unique_ptr<Lesson>> lesson = loadLesson(embeddedAssets(), behaviours);
+    if (!lesson.isError()) return lesson.release();
     // The content was checked when the program was built; this only guards
     // against a binary assembled by other means.
-    for (const std::string& e : errors) std::fprintf(stderr, "lesson: %s\n", e.c_str());
-    return lesson;
+    for (const Error& e : lesson.errors()) std::fprintf(stderr, "lesson: %s\n", e.text().c_str());
+    return nullptr;
 }
 
 }  // namespace
 
-int runApplication(int argc, char** argv) {
+int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
     bool headless = false;
     std::string script, size = "1024x768";
     bool haveScript = false;
@@ -69,7 +70,7 @@ int runApplication(int argc, char** argv) {
     if (!headless && haveScript) return usageError("--script goes with --headless");
     if (headless && !haveScript) return usageError("--headless needs --script FILE or --script -");
 
-    std::unique_ptr<Lesson> lesson = loadEmbedded();
+    std::unique_ptr<Lesson> lesson = loadEmbedded(behaviours);
     if (!lesson) return 1;
     if (!headless) return runWindow(*lesson, embeddedAssets());
 

@@ -9,7 +9,7 @@
 
 #include <cairo.h>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 
 typedef struct _RsvgHandle RsvgHandle;
 

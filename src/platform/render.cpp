@@ -1,6 +1,7 @@
 #include "platform/render.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "text/draw.h"
 #include "text/layout.h"
@@ -132,8 +133,27 @@ Box Renderer::bounds(const Stage& stage, const Element& e, const DisplayObject* 
 
 void Renderer::drawClip(cairo_t* cr, const Stage& stage, const Clip& clip) {
     for (const Element& e : clip.cls().timeline) {
-        if (e.shownOn(clip.frame())) drawElement(cr, stage, e, clip.placementOf(e), &clip);
+        if (!e.shownOn(clip.frame())) continue;
+        Placement p = clip.placementOf(e);
+        drawElement(cr, stage, e, p, &clip);
+        if (e.label && p.opacity > 0) {
+            auto layout = stage.layouts().get(*e.block);
+            drawLeader(cr, leaderLine({p.x, p.y, p.x + layout->width, p.y + layout->height}, *e.label), p.opacity);
+        }
     }
+}
+
+void drawLeader(cairo_t* cr, const Leader& l, double alpha) {
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 0.13, 0.13, 0.13, alpha);
+    cairo_set_line_width(cr, kLeaderWidth);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, l.x0, l.y0);
+    cairo_line_to(cr, l.x1, l.y1);
+    cairo_stroke(cr);
+    cairo_arc(cr, l.x1, l.y1, kLeaderDot, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void Renderer::drawButton(cairo_t* cr, const Stage& stage, const Button& button) {

@@ -37,6 +37,10 @@ private:
     ArtCache art_;
 };
 
+// A label's leader line, in its holder's coordinates: a thin dark line with a
+// small dot at the point it names.
+void drawLeader(cairo_t* cr, const Leader& leader, double alpha = 1);
+
 // The transform from stage coordinates to a target of the given pixel size.
 cairo_matrix_t stageToTarget(int width, int height);
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 
 struct Mix_Chunk;
 

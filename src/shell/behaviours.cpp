@@ -1,6 +1,6 @@
 // The registry of every behaviour the lesson content may name.
 #include "exercises/answer_widget.h"
-#include "platform/runtime/behaviour.h"
+#include "shell/behaviours.h"
 #include "shell/lesson_root.h"
 #include "summary/picture_viewer.h"
 #include "summary/summary_screen.h"

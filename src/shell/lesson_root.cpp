@@ -46,7 +46,15 @@ KeyboardRoles LessonRoot::keyboardRoles() const {
     return exercises_->pager().keyboardRoles();
 }
 
-BehaviourKind LessonRoot::kind() { return plainKind<LessonRoot>(); }
+// Its three scenes, the main menu's buttons on the first frame of "main", and
+// what the exercises rely on in "q1".
+BehaviourKind LessonRoot::kind() {
+    Needs n;
+    n.scenes = {"main", "summary"};
+    for (const char* name : {"s", "sce2", "ExitB"}) n.children.push_back({name, ChildKind::Button, {"main", 1, 1}});
+    ExercisesScreen::addNeeds(n);
+    return plainKind<LessonRoot>(n);
+}
 
 void PlayOnce::attach(Clip& clip) {
     Clip* c = &clip;

@@ -1,8 +1,40 @@
 #include "summary/picture_viewer.h"
 
+#include "base/json_reader.h"
 #include "platform/runtime/display.h"
 
 namespace lesson {
+
+namespace {
+
+const std::vector<std::pair<std::string_view, PerTickForm>> kForms = {{"twoEnded", PerTickForm::TwoEnded},
+                                                                      {"singlePage", PerTickForm::SinglePage}};
+
+// {"pages": n (1 or more), "form": "twoEnded" | "singlePage" (default "twoEnded"),
+// "size": [width, height] of its place on the summary page}.
+ErrorOr<void> readParams(const nlohmann::json& params) {
+    JsonReader r;
+    Fields f(r, params, JsonPointer(), "params", {"pages", "form", "size"});
+    const nlohmann::json* pages = f.get("pages", Need::Required);
+    if (pages && (!pages->is_number_integer() || pages->get<long long>() < 1))
+        f.fail("pages", "pages must be a whole number of at least 1");
+    f.choice("form", Need::Optional, kForms);
+    const nlohmann::json* size = f.get("size", Need::Optional);
+    std::optional<std::pair<double, double>> wh = size ? Fields::asPair(*size) : std::nullopt;
+    if (f.ok() && (!wh || wh->first <= 0 || wh->second <= 0))
+        f.fail("size", "size must be the viewer's place [width, height]");
+    return r.status();
+}
+
+// Its pages are its first frames; its arrows stand on every one.
+Needs needs(const nlohmann::json& params) {
+    Needs n;
+    n.frames = {{{"", 1, params.value("pages", 1)}, "its pages"}};
+    n.children = {{"P_Pic", ChildKind::Button, {}}, {"N_Pic", ChildKind::Button, {}}};
+    return n;
+}
+
+}  // namespace
 
 void PictureViewer::attach(Clip& clip) {
     PagerConfig config;
@@ -23,13 +55,8 @@ BehaviourKind PictureViewer::kind() {
         PerTickForm form = params.value("form", "twoEnded") == "singlePage" ? PerTickForm::SinglePage : PerTickForm::TwoEnded;
         return std::make_unique<PictureViewer>(params.value("pages", 1), form);
     };
-    k.checkParams = [](const nlohmann::json& params) -> std::string {
-        const nlohmann::json& pages = params.value("pages", nlohmann::json());
-        if (!pages.is_number_integer() || pages.get<int>() < 1) return "pages must be a whole number of at least 1";
-        std::string form = params.value("form", "twoEnded");
-        if (form != "twoEnded" && form != "singlePage") return "form must be \"twoEnded\" or \"singlePage\"";
-        return "";
-    };
+    k.readParams = readParams;
+    k.needs = needs;
     return k;
 }
 

@@ -27,6 +27,15 @@ void SummaryScreen::attach(Clip& clip) {
     });
 }
 
-BehaviourKind SummaryScreen::kind() { return plainKind<SummaryScreen>(); }
+// Its pages are all its frames, each with Previous and Next; the main-menu and
+// Exit buttons are wired on page 1 and stand on every page.
+BehaviourKind SummaryScreen::kind() {
+    Needs n;
+    n.children = {{"P", ChildKind::Button, {}},
+                  {"N", ChildKind::Button, {}},
+                  {"MainB", ChildKind::Button, {"", 1, 1}},
+                  {"ExitB", ChildKind::Button, {"", 1, 1}}};
+    return plainKind<SummaryScreen>(n);
+}
 
 }  // namespace lesson

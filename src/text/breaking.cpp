@@ -35,6 +35,21 @@ std::size_t trimHanging(const ShapedParagraph& s, std::size_t start, std::size_t
     return end;
 }
 
+// Break opportunities for every character of `text`. libunibreak 1.1 reads
+// U+FFFF as its end-of-text mark and fails an assertion on one inside the text:
+// the noncharacter is handed over as U+FFFD, which breaks the same way (class XX).
+void setLineBreaks(const std::u32string& text, std::vector<char>& brks) {
+    const std::u32string* input = &text;
+    std::u32string replaced;
+    if (text.find(char32_t{0xFFFF}) != std::u32string::npos) {
+        replaced = text;
+        for (char32_t& c : replaced)
+            if (c == 0xFFFF) c = 0xFFFD;
+        input = &replaced;
+    }
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(input->data()), input->size(), "en", brks.data());
+}
+
 }  // namespace
 
 bool isHangingSpace(char32_t c) {
@@ -46,7 +61,7 @@ std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, Line
     const std::size_t n = s.text.size();
     if (mode == LineBreak::Explicit || n == 0) return {LineRange{0, n, n}};
     std::vector<char> brks(n);
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(s.text.data()), n, "en", brks.data());
+    setLineBreaks(s.text, brks);
 
     std::vector<LineRange> lines;
     for (std::size_t start = 0; start < n;) {

@@ -99,7 +99,8 @@ void placeHorizontally(const BlockDesc& b, double boxWidth, PendingLine& l) {
 Layout layoutBlock(const BlockDesc& b, const Typefaces& faces) {
     std::vector<ShapedParagraph> shaped;
     shaped.reserve(b.paragraphs.size());
-    for (const Paragraph& p : b.paragraphs) shaped.push_back(shapeParagraph(p, faces));
+    const hb_script_t script = blockScript(b);
+    for (const Paragraph& p : b.paragraphs) shaped.push_back(shapeParagraph(p, faces, script));
 
     const bool point = b.kind == Kind::Point;
     std::vector<PendingLine> lines =

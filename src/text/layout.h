@@ -21,9 +21,10 @@ struct PlacedGlyph {
     double x, y;
 };
 
-// A stretch of a line in one typeface, size and colour, left to right. `size`
-// is the drawn size (a subscript's is smaller than its run's). A tab is a run
-// of its own with no glyphs.
+// A stretch of a line in one typeface, size, colour and script, left to right.
+// `size` is the drawn size (a subscript's is smaller than its run's); `script`
+// is the ISO 15924 tag it was shaped with ("Arab", "Latn"). A tab is a run of
+// its own with no glyphs.
 struct LineRun {
     std::string typeface;
     double size;
@@ -31,16 +32,26 @@ struct LineRun {
     double x, width;
     bool subscript;
     std::vector<PlacedGlyph> glyphs;
+    std::string script;
+};
+
+// What a line's glyphs cover when drawn, from the typefaces' glyph extents (the
+// outlines, not the advances or the line box), in block coordinates. Empty for
+// a line that draws nothing (spaces, tabs, an empty paragraph).
+struct InkBox {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty = true;
 };
 
 // One line: its baseline, the left and right ends of what it shows (white space
-// that hangs past a wrapped line's end is not counted), and its characters in
-// visual order, left to right.
+// that hangs past a wrapped line's end is not counted), its characters in
+// visual order, left to right, and its ink.
 struct Line {
     int paragraph;
     double baseline, left, right;
     std::u32string visual;
     std::vector<LineRun> runs;
+    InkBox ink;
 };
 
 // A laid-out block. `width`/`height` is the box it is drawn in: the stored box
@@ -69,7 +80,8 @@ private:
 };
 
 // {"box": [w, h], "storedBox": [w, h], "lines": [{"paragraph", "baseline", "left", "right",
-//  "text" (UTF-8, visual order), "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript"}]}]}
+//  "text" (UTF-8, visual order), "ink": [x0, y0, x1, y1] or null,
+//  "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript", "script"}]}]}
 nlohmann::json layoutJson(const Layout& layout);
 
 }  // namespace lesson::text

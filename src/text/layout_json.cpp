@@ -15,8 +15,8 @@ std::string colorHex(std::uint32_t c) {
 }
 
 nlohmann::json runJson(const LineRun& r) {
-    return {{"typeface", r.typeface}, {"size", r.size},      {"color", colorHex(r.color)},
-            {"x", r.x},               {"width", r.width},    {"subscript", r.subscript}};
+    return {{"typeface", r.typeface}, {"size", r.size},   {"color", colorHex(r.color)}, {"x", r.x},
+            {"width", r.width},       {"subscript", r.subscript}, {"script", r.script}};
 }
 
 }  // namespace
@@ -26,11 +26,13 @@ nlohmann::json layoutJson(const Layout& layout) {
     for (const Line& l : layout.lines) {
         nlohmann::json runs = nlohmann::json::array();
         for (const LineRun& r : l.runs) runs.push_back(runJson(r));
+        nlohmann::json ink = l.ink.empty ? nlohmann::json() : nlohmann::json{l.ink.x0, l.ink.y0, l.ink.x1, l.ink.y1};
         lines.push_back({{"paragraph", l.paragraph},
                          {"baseline", l.baseline},
                          {"left", l.left},
                          {"right", l.right},
                          {"text", encodeUtf8(l.visual)},
+                         {"ink", std::move(ink)},
                          {"runs", std::move(runs)}});
     }
     return {{"box", {layout.width, layout.height}},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <hb.h>
+
 #include "text/tabs.h"
 
 namespace lesson::text {
@@ -74,17 +76,43 @@ std::vector<bool> justifiableSpaces(const ShapedParagraph& s, const LineRange& r
     return flag;
 }
 
+// Widens `ink` by the outline of one glyph drawn at (x, y), y on its baseline.
+void addInk(InkBox& ink, const Item& item, std::uint32_t glyph, double x, double y) {
+    hb_glyph_extents_t e;
+    if (!hb_font_get_glyph_extents(item.face->hbFont(), glyph, &e) || e.width == 0 || e.height == 0) return;
+    const double scale = item.size / item.face->unitsPerEm();
+    // Extents are in font units, y up: the bearing is the top of the outline, height is negative.
+    double x0 = x + e.x_bearing * scale, x1 = x0 + e.width * scale;
+    double y0 = y - e.y_bearing * scale, y1 = y0 - e.height * scale;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    if (ink.empty) {
+        ink = InkBox{x0, y0, x1, y1, false};
+        return;
+    }
+    ink.x0 = std::min(ink.x0, x0);
+    ink.y0 = std::min(ink.y0, y0);
+    ink.x1 = std::max(ink.x1, x1);
+    ink.y1 = std::max(ink.y1, y1);
+}
+
+// ISO 15924 tag of a script: four letters, first capital.
+std::string scriptTag(hb_script_t script) {
+    const hb_tag_t t = hb_script_to_iso15924_tag(script);
+    return {char(t >> 24), char((t >> 16) & 0xFF), char((t >> 8) & 0xFF), char(t & 0xFF)};
+}
+
 LineRun runOf(const ShapedParagraph& s, const Item& item) {
     const Run& run = s.paragraph->runs[item.run];
     return LineRun{item.face ? item.face->id() : std::string(), item.size, run.color, 0, 0,
-                   run.shift == BaselineShift::Subscript, {}};
+                   run.shift == BaselineShift::Subscript, {}, scriptTag(item.script)};
 }
 
 }  // namespace
 
 Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, double origin,
                std::optional<double> stretchTo) {
-    Line line{paragraph, 0, 0, 0, {}, {}};
+    Line line{paragraph, 0, 0, 0, {}, {}, {}};
     std::vector<std::size_t> order = visualOrder(s, r);
     for (std::size_t i : order) line.visual.push_back(s.text[i]);
     std::vector<Segment> segs = segmentsOf(s, r, order);
@@ -113,6 +141,7 @@ Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, doub
             for (const ShapedGlyph& glyph : item.glyphs) {
                 if (glyph.cluster < g.lo || glyph.cluster > g.hi) continue;
                 run.glyphs.push_back(PlacedGlyph{glyph.glyph, pen + glyph.xOffset, item.lowering - glyph.yOffset});
+                addInk(line.ink, item, glyph.glyph, run.glyphs.back().x, run.glyphs.back().y);
                 pen += glyph.advance;
                 if (glyph.cluster != previous && justifiable[glyph.cluster]) pen += extra;
                 previous = glyph.cluster;
@@ -131,8 +160,8 @@ LineMetrics lineMetrics(const ShapedParagraph& s, const LineRange& r) {
         const Run& run = s.paragraph->runs[runIndex];
         const Typeface* face = s.runFaces[runIndex];
         if (face) {
-            m.ascent = std::max(m.ascent, face->ascent() * run.size);
-            m.descent = std::max(m.descent, face->descent() * run.size);
+            m.ascent = std::max(m.ascent, face->ascent() * run.size * face->sizeAdjust());
+            m.descent = std::max(m.descent, face->descent() * run.size * face->sizeAdjust());
         }
         m.lineHeight = std::max(m.lineHeight, run.size * run.lineHeight / 100);
     };
@@ -149,6 +178,12 @@ void placeLine(Line& line, double dx, double baseline) {
     line.baseline = baseline;
     line.left += dx;
     line.right += dx;
+    if (!line.ink.empty) {
+        line.ink.x0 += dx;
+        line.ink.x1 += dx;
+        line.ink.y0 += baseline;
+        line.ink.y1 += baseline;
+    }
     for (LineRun& run : line.runs) {
         run.x += dx;
         for (PlacedGlyph& g : run.glyphs) {

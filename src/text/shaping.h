@@ -1,6 +1,7 @@
 // Stage one of layout: a paragraph's text resolved by the bidirectional
-// algorithm, cut into items (one run, one embedding level) and shaped by
-// HarfBuzz with the whole paragraph as context. Internal to the text engine.
+// algorithm, each character given a script, cut into items (one run, one
+// embedding level, one script) and shaped by HarfBuzz with the whole paragraph
+// as context. Internal to the text engine.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <fribidi.h>
+#include <hb.h>
 
 #include "text/block.h"
 #include "text/typefaces.h"
@@ -21,14 +23,16 @@ struct ShapedGlyph {
     double advance, xOffset, yOffset;
 };
 
-// A maximal stretch of one run at one embedding level. A tab is an item of its
-// own: it has no glyph and takes its width from the tab stops when the line is built.
+// A maximal stretch of one run at one embedding level in one script. A tab is an
+// item of its own: it has no glyph and takes its width from the tab stops when
+// the line is built.
 struct Item {
     std::size_t start, end;
     int run;
     FriBidiLevel level;
+    hb_script_t script;
     const Typeface* face;
-    double size;      // drawn size: the run's size, scaled for a subscript
+    double size;      // drawn size: the run's size times the face's size adjustment, scaled for a subscript
     double lowering;  // how far below the baseline a subscript sits, else 0
     bool tab;
     std::vector<ShapedGlyph> glyphs;  // left to right for the item's direction
@@ -40,12 +44,21 @@ struct ShapedParagraph {
     std::vector<int> runOf, itemOf;       // per character
     std::vector<FriBidiCharType> types;   // bidirectional character types
     std::vector<FriBidiLevel> levels;     // resolved embedding levels (paragraph level 0)
+    std::vector<hb_script_t> scripts;     // per character, Common and Inherited resolved from their neighbours
     std::vector<double> advance;          // per character: the advance of the cluster it starts, else 0
     std::vector<bool> clusterStart;       // a break inside a word may fall only before these
     std::vector<const Typeface*> runFaces;
     std::vector<Item> items;
 };
 
-ShapedParagraph shapeParagraph(const Paragraph& p, const Typefaces& faces);
+// The script of a block: that of its first character with a script of its own
+// (in logical order, over all its paragraphs), else Arabic, the language every
+// text of the lesson is written in (the runs' stored locale, "en_US" on every
+// run, says nothing about the language of their text).
+hb_script_t blockScript(const BlockDesc& block);
+
+// `blockScript` is what characters take that have no script of their own and
+// no neighbour in their paragraph that has one.
+ShapedParagraph shapeParagraph(const Paragraph& p, const Typefaces& faces, hb_script_t blockScript);
 
 }  // namespace lesson::text

@@ -8,11 +8,6 @@ using nlohmann::json;
 
 namespace {
 
-bool fail(ContentError& err, std::string pointer, std::string message) {
-    err = {std::move(pointer), std::move(message)};
-    return false;
-}
-
 // "#rrggbb" with exactly six hex digits.
 std::optional<std::uint32_t> parseColor(const std::string& s) {
     if (s.size() != 7 || s[0] != '#') return std::nullopt;
@@ -26,13 +21,11 @@ std::optional<std::uint32_t> parseColor(const std::string& s) {
     return v;
 }
 
-bool readPositive(const json& v, const std::string& where, const char* what, std::optional<double>& out,
-                  ContentError& err) {
-    if (!v.is_number()) return fail(err, where, std::string(what) + " must be a number");
-    double d = v.get<double>();
-    if (!std::isfinite(d) || d <= 0) return fail(err, where, std::string(what) + " must be positive");
-    out = d;
-    return true;
+void readPositive(const Fields& f, const char* key, std::optional<double>& out) {
+    std::optional<double> d = f.number(key, Need::Optional);
+    if (!d) return;
+    if (*d <= 0) f.fail(key, std::string(key) + " must be positive");
+    else out = d;
 }
 
 }  // namespace
@@ -49,69 +42,37 @@ RunFields RunFields::mergedWith(const RunFields& over) const {
     return r;
 }
 
-bool readRunField(const std::string& key, const json& v, const std::string& ptr, RunFields& out, bool& known,
-                  ContentError& err) {
-    known = true;
-    const std::string where = ptr + "/" + key;
-    if (key == "family" || key == "locale") {
-        if (!v.is_string() || v.get<std::string>().empty())
-            return fail(err, where, key + " must be a non-empty string");
-        (key == "family" ? out.family : out.locale) = v.get<std::string>();
-        return true;
+void readRunFields(const Fields& f, RunFields& out) {
+    if (auto family = f.string("family", Need::Optional)) out.family = family;
+    if (auto locale = f.string("locale", Need::Optional)) out.locale = locale;
+    if (auto w = f.choice<Weight>("weight", Need::Optional, {{"bold", Weight::Bold}, {"normal", Weight::Normal}}))
+        out.weight = w;
+    readPositive(f, "size", out.size);
+    readPositive(f, "lineHeight", out.lineHeight);
+    if (const json* c = f.get("color", Need::Optional)) {
+        out.color = c->is_string() ? parseColor(c->get<std::string>()) : std::nullopt;
+        if (!out.color) f.fail("color", "color must be \"#rrggbb\"");
     }
-    if (key == "weight") {
-        if (v == "bold") out.weight = Weight::Bold;
-        else if (v == "normal") out.weight = Weight::Normal;
-        else return fail(err, where, "weight must be \"bold\" or \"normal\"");
-        return true;
+    if (const json* v = f.get("baselineShift", Need::Optional)) {
+        if (*v == "subscript") out.shift = BaselineShift::Subscript;
+        else if (v->is_number() && v->get<double>() == 0) out.shift = BaselineShift::None;
+        else f.fail("baselineShift", "baselineShift must be 0 or \"subscript\"");
     }
-    if (key == "size") return readPositive(v, where, "size", out.size, err);
-    if (key == "lineHeight") return readPositive(v, where, "lineHeight", out.lineHeight, err);
-    if (key == "color") {
-        std::optional<std::uint32_t> c = v.is_string() ? parseColor(v.get<std::string>()) : std::nullopt;
-        if (!c) return fail(err, where, "color must be \"#rrggbb\"");
-        out.color = c;
-        return true;
-    }
-    if (key == "baselineShift") {
-        if (v == "subscript") out.shift = BaselineShift::Subscript;
-        else if (v.is_number() && v.get<double>() == 0) out.shift = BaselineShift::None;
-        else return fail(err, where, "baselineShift must be 0 or \"subscript\"");
-        return true;
-    }
-    known = false;
-    return true;
 }
 
-std::optional<Styles> Styles::parse(const json& j, ContentError& err) {
-    if (!j.is_object() || !j.contains("styles") || !j["styles"].is_object()) {
-        fail(err, "/styles", "expected an object of named styles");
-        return std::nullopt;
-    }
-    for (const auto& [key, _] : j.items())
-        if (key != "styles") {
-            fail(err, std::string("/").append(pointerToken(key)), "unknown field \"" + key + "\"");
-            return std::nullopt;
-        }
+ErrorOr<Styles> Styles::parse(const json& j) {
+    JsonReader r;
+    Fields doc(r, j, JsonPointer(), "a style sheet", {"styles"});
+    const json* all = doc.object("styles", Need::Required);
     Styles s;
-    for (const auto& [name, body] : j["styles"].items()) {
-        const std::string ptr = "/styles/" + pointerToken(name);
-        if (!body.is_object()) {
-            fail(err, ptr, "a style must be an object of run fields");
-            return std::nullopt;
+    if (all)
+        for (const auto& [name, body] : all->items()) {
+            Fields style(r, body, doc.at("styles") / name, "a style", {LESSON_RUN_FIELDS});
+            RunFields f;
+            readRunFields(style, f);
+            s.styles_.emplace(name, std::move(f));
         }
-        RunFields f;
-        for (const auto& [key, value] : body.items()) {
-            bool known = true;
-            if (!readRunField(key, value, ptr, f, known, err)) return std::nullopt;
-            if (!known) {
-                fail(err, ptr + "/" + key, "unknown field (a style holds run fields only)");
-                return std::nullopt;
-            }
-        }
-        s.styles_.emplace(name, std::move(f));
-    }
-    return s;
+    return r.result(std::move(s));
 }
 
 const RunFields* Styles::find(const std::string& name) const {

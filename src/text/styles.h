@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/error.h"
+#include "base/json_reader.h"
 #include "text/block.h"
-#include "text/content_error.h"
 
 namespace lesson::text {
 
@@ -28,16 +29,17 @@ struct RunFields {
     RunFields mergedWith(const RunFields& over) const;
 };
 
-// Reads one style-able field `key` of a run or style into `out`. Returns false
-// with `err` (pointer `ptr`/key) for a bad value; `known` is cleared when `key`
-// is not a run field at all.
-bool readRunField(const std::string& key, const nlohmann::json& value, const std::string& ptr, RunFields& out,
-                  bool& known, ContentError& err);
+// The fields a run or a style may set.
+#define LESSON_RUN_FIELDS "family", "weight", "size", "color", "lineHeight", "baselineShift", "locale"
+
+// Reads the style-able fields of the run or style `f` into `out`; a bad value
+// is an error of `f`'s reader at the field.
+void readRunFields(const Fields& f, RunFields& out);
 
 class Styles {
 public:
     // Reads {"styles": {"name": {fields}}}; errors point into that document.
-    static std::optional<Styles> parse(const nlohmann::json& j, ContentError& err);
+    static ErrorOr<Styles> parse(const nlohmann::json& j);
 
     const RunFields* find(const std::string& name) const;
 

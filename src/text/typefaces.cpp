@@ -11,7 +11,8 @@
 #include <hb-ot.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "base/json_reader.h"
+#include "base/assets.h"
 
 namespace lesson::text {
 
@@ -49,12 +50,6 @@ FT_Face openFace(Bytes bytes) {
 const cairo_user_data_key_t kFaceKey{};
 
 void releaseFtFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
-
-std::optional<Weight> weightOf(const nlohmann::json& v) {
-    if (v == "bold") return Weight::Bold;
-    if (v == "normal") return Weight::Normal;
-    return std::nullopt;
-}
 
 std::string hex(char32_t c) {
     char buf[16];
@@ -97,32 +92,43 @@ Typeface::~Typeface() {
 
 Typefaces::~Typefaces() = default;
 
-std::unique_ptr<Typefaces> Typefaces::load(const AssetStore& store, std::string& error) {
-    nlohmann::json manifest = nlohmann::json::parse(store.text("typefaces.json"), nullptr, false);
-    if (manifest.is_discarded() || !manifest.is_object() || !manifest.contains("typefaces") ||
-        !manifest["typefaces"].is_array()) {
-        error = "typefaces.json: not a typeface manifest ({\"typefaces\": [...]})";
-        return nullptr;
+ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) {
+    nlohmann::json manifest = nlohmann::json::parse(text, nullptr, false);
+    if (manifest.is_discarded()) return Error{"", "not a typeface manifest ({\"typefaces\": [...]})"};
+    JsonReader r;
+    Fields doc(r, manifest, JsonPointer(), "a typeface manifest", {"typefaces"});
+    const nlohmann::json* list = doc.array("typefaces", Need::Required);
+    std::vector<TypefaceEntry> out;
+    for (std::size_t i = 0; list && i < list->size() && r.ok(); ++i) {
+        Fields f(r, (*list)[i], doc.at("typefaces") / i, "a typeface",
+                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust"});
+        TypefaceEntry e;
+        e.id = f.string("id", Need::Required).value_or("");
+        e.family = f.string("family", Need::Required).value_or("");
+        e.weight = f.choice<Weight>("weight", Need::Required, {{"bold", Weight::Bold}, {"normal", Weight::Normal}})
+                       .value_or(e.weight);
+        e.file = f.string("file", Need::Required).value_or("");
+        e.sizeAdjust = f.number("sizeAdjust", Need::Optional).value_or(1.0);
+        if (r.ok() && (e.sizeAdjust <= 0 || e.sizeAdjust > 2)) f.fail("sizeAdjust", "sizeAdjust must be above 0 and at most 2");
+        for (const char* key : {"package", "licence"}) f.string(key, Need::Optional);
+        for (const TypefaceEntry& seen : out)
+            if (r.ok() && seen.id == e.id) f.fail("id", "typeface " + e.id + " is listed twice");
+        out.push_back(std::move(e));
     }
+    return r.result(std::move(out));
+}
+
+ErrorOr<std::unique_ptr<Typefaces>> Typefaces::load(const AssetStore& store) {
+    std::vector<TypefaceEntry> entries = TRY(readTypefaceManifest(store.text("typefaces.json")));
     std::unique_ptr<Typefaces> out(new Typefaces);
-    for (const auto& entry : manifest["typefaces"]) {
-        if (!entry.is_object() || !entry.value("id", nlohmann::json()).is_string() ||
-            !entry.value("family", nlohmann::json()).is_string() || !weightOf(entry.value("weight", nlohmann::json()))) {
-            error = "typefaces.json: every typeface needs an id, a family and a weight (\"bold\" or \"normal\")";
-            return nullptr;
-        }
-        std::string id = entry["id"];
-        if (out->byId(id)) {
-            error = "typefaces.json: typeface " + id + " is listed twice";
-            return nullptr;
-        }
-        Bytes bytes = store.find("typefaces/" + id + ".ttf");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TypefaceEntry& e = entries[i];
+        Bytes bytes = store.find("typefaces/" + e.id + ".ttf");
         FT_Face face = bytes.empty() ? nullptr : openFace(bytes);
-        if (!face) {
-            error = "typeface " + id + ": no readable face at typefaces/" + id + ".ttf";
-            return nullptr;
-        }
-        out->faces_.push_back(std::make_unique<Typeface>(id, entry["family"], *weightOf(entry["weight"]), face));
+        if (!face)
+            return Error{"/typefaces/" + std::to_string(i), "typeface " + e.id + ": no readable face at typefaces/" + e.id + ".ttf"};
+        out->faces_.push_back(std::make_unique<Typeface>(e.id, e.family, e.weight, face));
+        out->faces_.back()->setSizeAdjust(e.sizeAdjust);
     }
     return out;
 }
@@ -162,23 +168,23 @@ std::vector<std::string> typefacesUsed(const BlockDesc& block, const Typefaces& 
     return ids;
 }
 
-std::optional<ContentError> checkCoverage(const BlockDesc& block, const Typefaces& faces) {
+ErrorOr<void> checkCoverage(const BlockDesc& block, const Typefaces& faces) {
     for (std::size_t p = 0; p < block.paragraphs.size(); ++p) {
         const auto& runs = block.paragraphs[p].runs;
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const std::string ptr = "/paragraphs/" + std::to_string(p) + "/runs/" + std::to_string(r);
             const Typeface* face = faces.select(runs[r].family, runs[r].weight);
             if (!face)
-                return ContentError{ptr + "/family", "no typeface has family \"" + runs[r].family + "\" with weight \"" +
+                return Error{ptr + "/family", "no typeface has family \"" + runs[r].family + "\" with weight \"" +
                                                          (runs[r].weight == Weight::Bold ? "bold" : "normal") + "\""};
             const std::u32string& text = runs[r].text;
             for (std::size_t i = 0; i < text.size(); ++i)
                 if (!faces.covers(*face, text[i]))
-                    return ContentError{ptr + "/text", "typeface " + face->id() + " has no glyph for " + hex(text[i]) +
+                    return Error{ptr + "/text", "typeface " + face->id() + " has no glyph for " + hex(text[i]) +
                                                            " (character " + std::to_string(i) + " of the run)"};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace lesson::text

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "text/block.h"
-#include "text/content_error.h"
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct hb_font_t hb_font_t;
@@ -44,6 +44,11 @@ public:
     double descent() const { return descent_; }           // -hhea descender / unitsPerEm (positive below the baseline)
     double subscriptScale() const { return subScale_; }   // OS/2 ySubscriptYSize / unitsPerEm
     double subscriptOffset() const { return subOffset_; } // OS/2 ySubscriptYOffset / unitsPerEm (positive = lower)
+    // How large the face is drawn against a run's size: a free face standing in
+    // for another family may draw its letters larger on the same em, and is then
+    // scaled down so its ink keeps to the proportions the content was set for.
+    double sizeAdjust() const { return sizeAdjust_; }
+    void setSizeAdjust(double value) { sizeAdjust_ = value; }
 
 private:
     std::string id_, family_;
@@ -51,17 +56,29 @@ private:
     FT_Face face_;
     hb_font_t* hb_ = nullptr;
     cairo_font_face_t* cairo_ = nullptr;
-    double upem_ = 1000, ascent_ = 0, descent_ = 0, subScale_ = 0.65, subOffset_ = 0.14;
+    double upem_ = 1000, ascent_ = 0, descent_ = 0, subScale_ = 0.65, subOffset_ = 0.14, sizeAdjust_ = 1;
 };
+
+// One entry of the typeface manifest "typefaces.json".
+struct TypefaceEntry {
+    std::string id, family;
+    Weight weight = Weight::Bold;
+    std::string file;  // the font file the build embeds as "typefaces/<id>.ttf"
+    double sizeAdjust = 1;  // drawn size against a run's size (Typeface::sizeAdjust)
+};
+
+// Reads the manifest; errors point into it.
+ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text);
 
 // What asking for a holder's typefaces did.
 enum class Registration { Registered, NotReady };
 
 class Typefaces {
 public:
-    // Reads "typefaces.json" and each face's bytes at "typefaces/<id>.ttf" from `store`.
-    // Null with `error` set when the manifest or a face is missing or unreadable.
-    static std::unique_ptr<Typefaces> load(const AssetStore& store, std::string& error);
+    // Reads "typefaces.json" and each face's bytes at "typefaces/<id>.ttf" from
+    // `store`. An error (its place a pointer into the manifest) when the manifest
+    // or a face is missing or unreadable.
+    static ErrorOr<std::unique_ptr<Typefaces>> load(const AssetStore& store);
     ~Typefaces();
 
     // The typeface of exactly this family and weight; null when none has them.
@@ -89,7 +106,7 @@ std::vector<std::string> typefacesUsed(const BlockDesc& block, const Typefaces& 
 
 // For the content check: the first run whose family and weight select no
 // typeface (pointer /paragraphs/P/runs/R/family), or the first character a
-// run's typeface lacks (pointer /paragraphs/P/runs/R/text). Null when all is covered.
-std::optional<ContentError> checkCoverage(const BlockDesc& block, const Typefaces& faces);
+// run's typeface lacks (pointer /paragraphs/P/runs/R/text), is an error.
+ErrorOr<void> checkCoverage(const BlockDesc& block, const Typefaces& faces);
 
 }  // namespace lesson::text

@@ -1,10 +1,49 @@
 // The exercises screen as a learner meets it.
 #include <gtest/gtest.h>
 
+#include <librsvg/rsvg.h>
+
 #include "support/lesson_session.h"
+#include "text/utf.h"
 
 namespace lesson::testing {
 namespace {
+
+// The stage box that the element with `id` of a full-stage backdrop of the
+// content covers when drawn.
+RsvgRectangle svgElementBox(const std::string& asset, const std::string& id) {
+    Bytes bytes = embeddedAssets().find(asset);
+    RsvgRectangle ink{0, 0, 0, 0}, logical{0, 0, 0, 0};
+    GError* error = nullptr;
+    RsvgHandle* h = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);
+    if (!h) {
+        ADD_FAILURE() << asset << ": " << (error ? error->message : "unreadable");
+        if (error) g_error_free(error);
+        return ink;
+    }
+    const RsvgRectangle stage{0, 0, 1024, 768};
+    EXPECT_TRUE(rsvg_handle_get_geometry_for_layer(h, ("#" + id).c_str(), &stage, &ink, &logical, nullptr))
+        << asset << " has no element #" << id;
+    g_object_unref(h);
+    return ink;
+}
+
+// The instruction line reads «اختر الإجابة الصحيحة مما يلى:», its colon at the left
+// end, and its first letter stands clear of the green accent bar at its right.
+TEST(ExercisesScreen, InstructionLineIsSpeltRightAndClearOfTheAccentBar) {
+    Session s;
+    s.run({"click sce2", "tick 1"});
+    nlohmann::json layout = s.print("layout __id7_");
+    ASSERT_EQ(layout["lines"].size(), 1u);
+    const nlohmann::json& line = layout["lines"][0];
+    std::u32string words = text::decodeUtf8("اختر الإجابة الصحيحة مما يلى").value();
+    EXPECT_EQ(line["text"], ":" + text::encodeUtf8(std::u32string(words.rbegin(), words.rend())))
+        << "visual order, left to right: the colon, then the words read from the right";
+    double inkRight = layout["stage_origin"][0].get<double>() + line["ink"][2].get<double>();
+    RsvgRectangle bar = svgElementBox("exercises/art/page-back.svg", "accent");
+    EXPECT_GT(bar.width, 0) << bar.x << " " << bar.y << " " << bar.width << " " << bar.height;
+    EXPECT_GE(bar.x - inkRight, 4) << "clear room between the line's first letter and the accent bar; bar " << bar.x << "," << bar.y << " " << bar.width << "x" << bar.height;
+}
 
 TEST(ExercisesScreen, ReenteringStartsAtPageOneWithFreshControls) {
     Session s;

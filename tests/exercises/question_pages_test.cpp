@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "platform/render.h"
 #include "support/lesson_session.h"
 #include "text/typefaces.h"
 
@@ -25,6 +27,7 @@ struct Form {
     int leader;         // full stops leading the stem's last non-empty paragraph (0: page 14)
     Kind choiceKind;
     double choiceW, choiceH;
+    friend void PrintTo(const Form& f, std::ostream* os) { *os << f.cls; }
 };
 
 constexpr Kind P = Kind::Paragraph, T = Kind::Point;
@@ -81,80 +84,103 @@ int leadingDots(const std::u32string& s, size_t from = 0) {
     return int(n - from);
 }
 
-TEST(QuestionPages, EveryPageHasItsForm) {
+// "Page07": a case name that sorts with the page number.
+std::string pageName(int page) { return std::string(page < 10 ? "Page0" : "Page") + std::to_string(page); }
+
+class QuestionPageForm : public ::testing::TestWithParam<Form> {};
+
+TEST_P(QuestionPageForm, HoldsItsForm) {
     const Lesson& lesson = realLesson();
-    int total = 0;
-    for (const Form& f : kForms) {
-        SCOPED_TRACE(f.cls);
-        const ClassDesc* c = lesson.find(f.cls);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->behaviour, "QuestionPage");
-        EXPECT_EQ(c->frames, 1);
-        EXPECT_EQ(c->typefaces, std::vector<std::string>{"Font1_8"});
-        std::vector<const text::BlockDesc*> blocks = blocksOf(*c);
-        ASSERT_EQ(int(blocks.size()), f.blocks);
-        total += f.blocks;
-        const text::BlockDesc& stem = *blocks[0];
-        const text::BlockDesc& choices = *blocks[1];
-        EXPECT_EQ(stem.kind, f.stemKind);
-        EXPECT_DOUBLE_EQ(stem.width, f.stemW);
-        EXPECT_DOUBLE_EQ(stem.height, f.stemH);
-        ASSERT_EQ(int(stem.paragraphs.size()), f.stemParagraphs);
-        EXPECT_EQ(choices.kind, f.choiceKind);
-        EXPECT_DOUBLE_EQ(choices.width, f.choiceW);
-        EXPECT_DOUBLE_EQ(choices.height, f.choiceH);
+    const Form& f = GetParam();
+    const ClassDesc* c = lesson.find(f.cls);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->behaviour, "QuestionPage");
+    EXPECT_EQ(c->frames, 1);
+    EXPECT_EQ(c->typefaces, std::vector<std::string>{"Font1_8"});
+    std::vector<const text::BlockDesc*> blocks = blocksOf(*c);
+    ASSERT_EQ(int(blocks.size()), f.blocks);
+    const text::BlockDesc& stem = *blocks[0];
+    const text::BlockDesc& choices = *blocks[1];
+    EXPECT_EQ(stem.kind, f.stemKind);
+    EXPECT_DOUBLE_EQ(stem.width, f.stemW);
+    EXPECT_DOUBLE_EQ(stem.height, f.stemH);
+    ASSERT_EQ(int(stem.paragraphs.size()), f.stemParagraphs);
+    EXPECT_EQ(choices.kind, f.choiceKind);
+    EXPECT_DOUBLE_EQ(choices.width, f.choiceW);
+    EXPECT_DOUBLE_EQ(choices.height, f.choiceH);
 
-        // Every run: Simplified Arabic bold 26, navy; stems at 127.92 %, choices at 127.884615 %.
-        for (size_t b = 0; b < blocks.size(); ++b)
-            for (const text::Paragraph& p : blocks[b]->paragraphs)
-                for (const text::Run& r : p.runs) {
-                    EXPECT_EQ(r.family, "Simplified Arabic");
-                    EXPECT_EQ(r.weight, text::Weight::Bold);
-                    EXPECT_EQ(r.size, 26);
-                    EXPECT_EQ(r.color, 0x000099u);
-                    bool choiceStyle = b == 1 || (f.page == 21 && b == 2);
-                    EXPECT_DOUBLE_EQ(r.lineHeight, choiceStyle ? 127.884615 : 127.92) << "block " << b;
-                }
-        // The paragraphs of a question lean right, but for the one justified stem.
-        for (const text::BlockDesc* b : blocks)
-            for (const text::Paragraph& p : b->paragraphs)
-                EXPECT_EQ(p.align, f.page == 3 && b == &stem ? text::Align::Justify : text::Align::End);
-
-        // Choices: choice, empty, choice, empty, choice.
-        ASSERT_EQ(choices.paragraphs.size(), 5u);
-        for (int i = 0; i < 5; ++i) {
-            const text::Paragraph& p = choices.paragraphs[i];
-            if (i % 2) {
-                ASSERT_EQ(p.runs.size(), 1u) << "paragraph " << i + 1;
-                EXPECT_TRUE(p.runs[0].text.empty()) << "paragraph " << i + 1;
-            } else {
-                EXPECT_NE(textOf(p).find_first_not_of(U" \t"), std::u32string::npos) << "paragraph " << i + 1;
+    // Every run: Simplified Arabic bold 26, navy; stems at 127.92 %, choices at 127.884615 %.
+    for (size_t b = 0; b < blocks.size(); ++b)
+        for (const text::Paragraph& p : blocks[b]->paragraphs)
+            for (const text::Run& r : p.runs) {
+                EXPECT_EQ(r.family, "Simplified Arabic");
+                EXPECT_EQ(r.weight, text::Weight::Bold);
+                EXPECT_EQ(r.size, 26);
+                EXPECT_EQ(r.color, 0x000099u);
+                bool choiceStyle = b == 1 || (f.page == 21 && b == 2);
+                EXPECT_DOUBLE_EQ(r.lineHeight, choiceStyle ? 127.884615 : 127.92) << "block " << b;
             }
-        }
+    // The paragraphs of a question lean right, but for the one justified stem.
+    for (const text::BlockDesc* b : blocks)
+        for (const text::Paragraph& p : b->paragraphs)
+            EXPECT_EQ(p.align, f.page == 3 && b == &stem ? text::Align::Justify : text::Align::End);
 
-        // The dot leader opens the stem's last non-empty paragraph (page 10 after five spaces);
-        // page 14's stem has none, its closing full stop stored first.
-        const text::Paragraph* last = nullptr;
-        for (const text::Paragraph& p : stem.paragraphs)
-            if (!textOf(p).empty()) last = &p;
-        ASSERT_NE(last, nullptr);
-        std::u32string lead = textOf(*last);
-        if (f.page == 4) {  // its second paragraph is empty and the leader opens the first
-            lead = textOf(stem.paragraphs[0]);
-            EXPECT_TRUE(textOf(stem.paragraphs[1]).empty());
-        }
-        size_t from = f.page == 10 ? 5 : 0;
-        if (f.page == 10) {
-            EXPECT_EQ(lead.substr(0, 5), U"     ");
-        }
-        if (f.leader == 0) {
-            EXPECT_EQ(leadingDots(lead), 1);
+    // Choices: choice, empty, choice, empty, choice.
+    ASSERT_EQ(choices.paragraphs.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const text::Paragraph& p = choices.paragraphs[i];
+        if (i % 2) {
+            ASSERT_EQ(p.runs.size(), 1u) << "paragraph " << i + 1;
+            EXPECT_TRUE(p.runs[0].text.empty()) << "paragraph " << i + 1;
         } else {
-            EXPECT_EQ(leadingDots(lead, from), f.leader);
+            EXPECT_NE(textOf(p).find_first_not_of(U" \t"), std::u32string::npos) << "paragraph " << i + 1;
         }
     }
+
+    // The dot leader opens the stem's last non-empty paragraph (page 10 after five spaces);
+    // page 14's stem has none, its closing full stop stored first.
+    const text::Paragraph* last = nullptr;
+    for (const text::Paragraph& p : stem.paragraphs)
+        if (!textOf(p).empty()) last = &p;
+    ASSERT_NE(last, nullptr);
+    std::u32string lead = textOf(*last);
+    if (f.page == 4) {  // its second paragraph is empty and the leader opens the first
+        lead = textOf(stem.paragraphs[0]);
+        EXPECT_TRUE(textOf(stem.paragraphs[1]).empty());
+    }
+    size_t from = f.page == 10 ? 5 : 0;
+    if (f.page == 10) {
+        EXPECT_EQ(lead.substr(0, 5), U"     ");
+    }
+    if (f.leader == 0) {
+        EXPECT_EQ(leadingDots(lead), 1);
+    } else {
+        EXPECT_EQ(leadingDots(lead, from), f.leader);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuestionPages, QuestionPageForm, ::testing::ValuesIn(kForms),
+                         [](const auto& info) { return pageName(info.param.page); });
+
+TEST(QuestionPages, TheQuestionClipsHoldFiftySevenBlocks) {
+    int total = 0;
+    for (const Form& f : kForms) total += int(blocksOf(*realLesson().find(f.cls)).size());
     EXPECT_EQ(total, 57);
 }
+
+// The exercises opened on one page; page 25 holds a picture, not a question clip.
+class ExercisePage : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        s.run("click sce2");
+        for (int page = 1; page < GetParam(); ++page) s.run({"tick 1", "press N"});
+        ASSERT_EQ(s.state()["exercises"]["page"], GetParam());
+    }
+    Session s;
+};
+
+INSTANTIATE_TEST_SUITE_P(QuestionPages, ExercisePage, ::testing::Range(1, 29),
+                         [](const auto& info) { return pageName(info.param); });
 
 TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
     const Lesson& lesson = realLesson();
@@ -210,61 +236,260 @@ TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
 
 // On every page, each answer button lies over the line of its choice, and the
 // rows named in the state are the rows the buttons cover.
-TEST(QuestionPages, AnswerButtonsLieOverTheirChoiceRows) {
-    Session s;
-    s.run("click sce2");
-    for (int page = 1; page <= 28; ++page) {
-        SCOPED_TRACE("page " + std::to_string(page));
-        nlohmann::json ex = s.state()["exercises"];
-        ASSERT_EQ(ex["page"], page);
-        if (page != 25) {
-            const ClassDesc& cls = s.stage().find("Q")->cls();
-            std::string choices = blocksOf(cls)[1]->name;
-            nlohmann::json layout = s.print("layout Q/" + choices);
-            double top = layout["stage_origin"][1], left = layout["stage_origin"][0];
-            for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
-                int row = ex["rows"][b];
-                const nlohmann::json* line = nullptr;
-                for (const nlohmann::json& l : layout["lines"])
-                    if (l["paragraph"] == row - 1) line = &l;
-                ASSERT_NE(line, nullptr) << b;
-                double x = 0, y = 0;
-                ASSERT_TRUE(Driver::controlCentre(*s.stage().find(std::string("Options/") + b), x, y));
-                double baseline = top + (*line)["baseline"].get<double>();
-                // The button's middle stands on the letters of its line: between
-                // the baseline and the top of the letters.
-                EXPECT_GT(y, baseline - 20) << b;
-                EXPECT_LT(y, baseline) << b;
-                double lineLeft = left + (*line)["left"].get<double>(), lineRight = left + (*line)["right"].get<double>();
-                const auto& hit = s.stage().find(std::string("Options/") + b)->asButton()->hitArea();
-                EXPECT_LT(x - hit[2] / 2, lineLeft) << b << ": the button covers its whole choice";
-                EXPECT_GT(x + hit[2] / 2, lineRight) << b;
-            }
+TEST_P(ExercisePage, AnswerButtonsLieOverTheirChoiceRows) {
+    nlohmann::json ex = s.state()["exercises"];
+    if (GetParam() != 25) {
+        const ClassDesc& cls = s.stage().find("Q")->cls();
+        std::string choices = blocksOf(cls)[1]->name;
+        nlohmann::json layout = s.print("layout Q/" + choices);
+        double top = layout["stage_origin"][1], left = layout["stage_origin"][0];
+        for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
+            int row = ex["rows"][b];
+            const nlohmann::json* line = nullptr;
+            for (const nlohmann::json& l : layout["lines"])
+                if (l["paragraph"] == row - 1) line = &l;
+            ASSERT_NE(line, nullptr) << b;
+            double x = 0, y = 0;
+            ASSERT_TRUE(Driver::controlCentre(*s.stage().find(std::string("Options/") + b), x, y));
+            double baseline = top + (*line)["baseline"].get<double>();
+            // The button's middle stands on the letters of its line: between
+            // the baseline and the top of the letters.
+            EXPECT_GT(y, baseline - 20) << b;
+            EXPECT_LT(y, baseline) << b;
+            double lineLeft = left + (*line)["left"].get<double>(), lineRight = left + (*line)["right"].get<double>();
+            const auto& hit = s.stage().find(std::string("Options/") + b)->asButton()->hitArea();
+            EXPECT_LT(x - hit[2] / 2, lineLeft) << b << ": the button covers its whole choice";
+            EXPECT_GT(x + hit[2] / 2, lineRight) << b;
         }
-        s.run({"tick 1", "press N"});
     }
 }
 
 // No text runs out of its box: every line lies within the block's width, and
 // the last line's baseline within its height.
-TEST(QuestionPages, NoQuestionTextOverflowsItsBox) {
+TEST_P(ExercisePage, NoQuestionTextOverflowsItsBox) {
+    if (GetParam() == 25) return;
+    for (const text::BlockDesc* b : blocksOf(s.stage().find("Q")->cls())) {
+        nlohmann::json layout = s.print("layout Q/" + b->name);
+        double width = layout["box"][0], height = layout["box"][1];
+        for (const nlohmann::json& l : layout["lines"]) {
+            EXPECT_GE(l["left"].get<double>(), -0.01) << b->name;
+            EXPECT_LE(l["right"].get<double>(), width + 0.01) << b->name;
+        }
+        if (b->kind == Kind::Paragraph && !layout["lines"].empty()) {
+            EXPECT_LE(layout["lines"].back()["baseline"].get<double>(), height) << b->name;
+        }
+    }
+}
+
+// The blocks and artwork texts of a question page.
+std::vector<const Element*> textsOf(const ClassDesc& c) {
+    std::vector<const Element*> out;
+    for (const Element& e : c.timeline)
+        if (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText) out.push_back(&e);
+    return out;
+}
+
+// Calls `check(page, element, layout)` for every text of every question page, laid out
+// as the page shows it (the layout command's JSON, with the block's stage origin).
+template <class Check>
+void forEveryQuestionText(Check check) {
     Session s;
     s.run("click sce2");
     for (int page = 1; page <= 28; ++page, s.run({"tick 1", "press N"})) {
-        if (page == 25) continue;
         SCOPED_TRACE("page " + std::to_string(page));
-        for (const text::BlockDesc* b : blocksOf(s.stage().find("Q")->cls())) {
-            nlohmann::json layout = s.print("layout Q/" + b->name);
-            double width = layout["box"][0], height = layout["box"][1];
-            for (const nlohmann::json& l : layout["lines"]) {
-                EXPECT_GE(l["left"].get<double>(), -0.01) << b->name;
-                EXPECT_LE(l["right"].get<double>(), width + 0.01) << b->name;
+        for (const Element* e : textsOf(s.stage().find("Q")->cls())) check(page, *e, s.print("layout Q/" + e->name));
+    }
+}
+
+// A blank read after the stem's last word: the paragraph holding a dot leader
+// is never broken, or the leader would stand before the words that end the
+// sentence (in reading order) on the line above.
+TEST(QuestionPages, ParagraphsHoldingALeaderStayOnOneLine) {
+    int leaders = 0;
+    forEveryQuestionText([&](int, const Element& e, const nlohmann::json& layout) {
+        for (size_t p = 0; p < e.block->paragraphs.size(); ++p) {
+            if (textOf(e.block->paragraphs[p]).find(U"........") == std::u32string::npos) continue;
+            ++leaders;
+            int lines = 0;
+            for (const nlohmann::json& l : layout["lines"]) lines += l["paragraph"] == int(p);
+            EXPECT_EQ(lines, 1) << e.name << " paragraph " << p + 1;
+        }
+    });
+    EXPECT_EQ(leaders, 27) << "every stem but page 14's holds one leader";
+}
+
+// A blank stands one space from the word beside it, never glued to it: after
+// the leader one space and then the word (or the paragraph's end), before it
+// one space after a word (or only the spaces that open page 10's line).
+TEST(QuestionPages, LeadersStandOneSpaceFromTheWordsBesideThem) {
+    int glued = 0, spaced = 0;
+    forEveryQuestionText([&](int, const Element& e, const nlohmann::json&) {
+        for (const text::Paragraph& p : e.block->paragraphs) {
+            const std::u32string t = textOf(p);
+            const size_t a = t.find(U"........");
+            if (a == std::u32string::npos) continue;
+            const size_t b = t.find_first_not_of(U'.', a);
+            if (b != std::u32string::npos) {
+                ++spaced;
+                if (!(t[b] == U' ' && b + 1 < t.size() && t[b + 1] != U' ')) ++glued;
+                EXPECT_EQ(t.substr(b, 1), U" ") << e.name << ": one space after the leader";
+                EXPECT_NE(t.substr(b + 1, 1), U" ") << e.name << ": and only one";
             }
-            if (b->kind == Kind::Paragraph && !layout["lines"].empty()) {
-                EXPECT_LE(layout["lines"].back()["baseline"].get<double>(), height) << b->name;
+            const bool onlySpacesBefore = t.find_first_not_of(U' ') == a;
+            if (a > 0 && !onlySpacesBefore) {
+                EXPECT_EQ(t.substr(a - 1, 1), U" ") << e.name << ": one space before the leader";
+                EXPECT_NE(t.substr(a - 2, 1), U" ") << e.name << ": and only one";
+            }
+        }
+    });
+    EXPECT_EQ(glued, 0);
+    EXPECT_EQ(spaced, 26) << "every leader but page 1's lone one has a word beside it";
+}
+
+// The stems of all pages end at one right margin and their choices at one right
+// edge, so the answer markers stand just right of every choice on every page.
+TEST(QuestionPages, StemsAndChoicesEndAtOneRightEdgeOnEveryPage) {
+    std::set<long> stemEnds, choiceEnds;
+    forEveryQuestionText([&](int page, const Element& e, const nlohmann::json& layout) {
+        // A stem: a block in the stem's line height that holds words (not page 6's
+        // full stop nor page 7's spaces); page 25 draws its stem as artwork text.
+        bool words = false;
+        for (const text::Paragraph& p : e.block->paragraphs)
+            for (char32_t c : textOf(p)) words = words || (c >= 0x0621 && c <= 0x064A);
+        const bool stem = page == 25 ? e.name == "q25Stem"
+                                     : e.kind == ElementKind::Block && words &&
+                                           e.block->paragraphs[0].runs[0].lineHeight == 127.92;
+        const bool choices = e.block->paragraphs.size() == 5;
+        if (!stem && !choices) return;
+        double x = layout["stage_origin"][0];
+        for (const nlohmann::json& l : layout["lines"]) {
+            if (l["text"].get<std::string>().empty()) continue;
+            (stem ? stemEnds : choiceEnds).insert(std::lround((x + l["right"].get<double>()) * 100));
+        }
+    });
+    EXPECT_EQ(stemEnds, (std::set<long>{99800})) << "stems end at x 998";
+    EXPECT_EQ(choiceEnds, (std::set<long>{94200})) << "choices end at x 942";
+}
+
+// Every text of a question page, box and ink, stands inside the 1024 x 768 stage.
+// One box is let out on the left: page 6's full stop keeps the 673.8 px box of
+// its form, right-aligned to close the stem just left of the leader, so the
+// empty start of that box reaches past the stage's left edge.
+TEST(QuestionPages, EveryQuestionTextStandsInsideTheStage) {
+    forEveryQuestionText([&](int page, const Element& e, const nlohmann::json& layout) {
+        double x = layout["stage_origin"][0], y = layout["stage_origin"][1];
+        const bool fullStopOfPage6 = page == 6 && e.block->paragraphs.size() == 3;
+        if (!fullStopOfPage6) {
+            EXPECT_GE(x, 0) << e.name;
+        }
+        EXPECT_GE(y, 0) << e.name;
+        EXPECT_LE(x + layout["box"][0].get<double>(), 1024) << e.name;
+        EXPECT_LE(y + layout["box"][1].get<double>(), 768) << e.name;
+        for (const nlohmann::json& l : layout["lines"]) {
+            if (l["ink"].is_null()) continue;
+            EXPECT_GE(x + l["ink"][0].get<double>(), 0) << e.name;
+            EXPECT_LE(x + l["ink"][2].get<double>(), 1024) << e.name;
+        }
+    });
+}
+
+// The stage box that a w x h picture covers under `m` (its corners' bounds).
+Box stageBox(const cairo_matrix_t& m, double w, double h) {
+    Box b{1e9, 1e9, -1e9, -1e9};
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+        cairo_matrix_transform_point(&m, &x, &y);
+        b = Box{std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    }
+    return b;
+}
+
+// Where one artwork element of `holder` stands on the stage on its current frame.
+Box artBox(Session& s, const DisplayObject& holder, const Element& e, const Placement& p) {
+    double w = 0, h = 0;
+    s.driver().renderer().art().size(e.asset, w, h);
+    cairo_matrix_t local = placementMatrix(p), up = holder.stageMatrix(), all;
+    cairo_matrix_multiply(&all, &local, &up);
+    return stageBox(all, w, h);
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The ink of choice row `row` on the stage: its line of the choices block, and on
+// page 21 the Latin term standing in a block of its own at the end of choice 3.
+Box choiceInk(Session& s, const ClassDesc& page, int row) {
+    std::vector<const text::BlockDesc*> blocks = blocksOf(page);
+    Box ink{1e9, 1e9, -1e9, -1e9};
+    auto add = [&](const std::string& name, int paragraph) {
+        nlohmann::json layout = s.print("layout Q/" + name);
+        double x = layout["stage_origin"][0], y = layout["stage_origin"][1];
+        for (const nlohmann::json& l : layout["lines"]) {
+            if (l["paragraph"] != paragraph || l["ink"].is_null()) continue;
+            const nlohmann::json& i = l["ink"];
+            ink = Box{std::min(ink.x0, x + i[0].get<double>()), std::min(ink.y0, y + i[1].get<double>()),
+                      std::max(ink.x1, x + i[2].get<double>()), std::max(ink.y1, y + i[3].get<double>())};
+        }
+    };
+    add(blocks.size() > 1 ? blocks[1]->name : "q25Choices", row - 1);
+    if (page.name == "M1Q21_38" && row == 5) add(blocks[2]->name, 0);
+    return ink;
+}
+
+constexpr double kMargin = 3;  // clear room between a choice's ink and any mark
+
+// Each of the 84 choices with its feedback shown, frame by frame: the band holds
+// the choice's whole ink with room on every side and lies behind the text, so the
+// text keeps its colour; the tick or cross stands just right of the choice, never
+// on it; the row's ring stands there too before any answer.
+TEST(QuestionPages, FeedbackMarksGiveTheirChoiceRoom) {
+    Session s;
+    s.run("click sce2");
+    int checked = 0;
+    for (int page = 1; page <= 28; ++page, s.run({"tick 1", "press N"})) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const ClassDesc& cls = s.stage().find("Q")->cls();
+        std::vector<std::shared_ptr<DisplayObject>> onRoot = s.stage().root().children();
+        auto at = [&](const char* name) {
+            for (size_t i = 0; i < onRoot.size(); ++i)
+                if (onRoot[i]->name() == name) return int(i);
+            return -1;
+        };
+        EXPECT_LT(at("Options"), at("Q")) << "the widget lies behind the question's texts";
+        s.run("tick 6");
+        for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
+            SCOPED_TRACE(b);
+            int row = s.state()["exercises"]["rows"][b];
+            Box ink = choiceInk(s, cls, row);
+            ASSERT_LT(ink.x0, ink.x1) << "row " << row << " draws nothing";
+            // The row's ring, on the button's up face, before the answer.
+            DisplayObject* button = s.stage().find(std::string("Options/") + b);
+            for (const Element& e : button->cls().faces[int(Face::Up)]) {
+                Box ring = artBox(s, *button, e, e.placementAt(1));
+                EXPECT_GE(ring.x0 - ink.x1, kMargin) << "the ring stands right of its choice";
+                EXPECT_LE(ring.x0 - ink.x1, 30) << "and next to it";
+                EXPECT_LT(ring.y0, (ink.y0 + ink.y1) / 2);
+                EXPECT_GT(ring.y1, (ink.y0 + ink.y1) / 2);
+            }
+            s.run({"move 20 300", std::string("click Options/") + b, "move 20 300"});
+            Clip* widget = s.stage().find("Options")->asClip();
+            for (int tick = 0; tick < 7; ++tick, s.run("tick 1")) {
+                for (const Element& e : widget->cls().timeline) {
+                    if (e.kind != ElementKind::Art || e.name != b || !e.shownOn(widget->frame())) continue;
+                    Box mark = artBox(s, *widget, e, widget->placementOf(e));
+                    if (startsWith(e.asset, "exercises/art/band-")) {
+                        EXPECT_LE(mark.x0, ink.x0 - kMargin) << "band, frame " << widget->frame();
+                        EXPECT_LE(mark.y0, ink.y0 - kMargin) << "band, frame " << widget->frame();
+                        EXPECT_GE(mark.x1, ink.x1 + kMargin) << "band, frame " << widget->frame();
+                        EXPECT_GE(mark.y1, ink.y1 + kMargin) << "band, frame " << widget->frame();
+                    } else {
+                        EXPECT_GE(mark.x0, ink.x1 + kMargin) << e.asset << ", frame " << widget->frame();
+                        EXPECT_LE(mark.x1, 1024) << e.asset << ", frame " << widget->frame();
+                    }
+                    ++checked;
+                }
             }
         }
     }
+    EXPECT_GT(checked, 84 * 2 * 4) << "a band and a mark on most frames of every segment";
 }
 
 }  // namespace

@@ -3,29 +3,11 @@
 // without it.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "platform/content/assets.h"
-#include "platform/driver.h"
-#include "platform/runtime/behaviour.h"
 #include "platform/sound.h"
 #include "support/lesson_session.h"
 
 namespace lesson::testing {
 namespace {
-
-// The shipped content with one file's bytes replaced.
-class ContentWithABrokenFile : public ::testing::Test {
-protected:
-    void replace(const std::string& path, std::string_view bytes) {
-        for (const std::string& p : embeddedAssets().paths()) {
-            Bytes b = embeddedAssets().find(p);
-            store_.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
-        }
-        store_.add(path, bytes);
-    }
-    MemoryAssetStore store_;
-};
 
 size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -33,26 +15,20 @@ size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
-TEST_F(ContentWithABrokenFile, ArtworkThatIsNotSVGIsReportedOnceAndLeftOut) {
-    replace("shell/art/menu-back.svg", "<svg this is not a picture");
-    std::vector<std::string> errors;
-    std::unique_ptr<Lesson> lesson = loadLesson(store_, lessonBehaviours(), errors);
-    ASSERT_TRUE(lesson) << (errors.empty() ? "" : errors[0]);
-    std::ostringstream out;
-    Driver driver(*lesson, store_, out, 320, 240);
-    std::string error;
+TEST(BrokenAsset, ArtworkThatIsNotSVGIsReportedOnceAndLeftOut) {
+    EditedContent content(std::map<std::string, std::string>{{"shell/art/menu-back.svg", "<svg this is not a picture"}});
+    Session s(content);
     ::testing::internal::CaptureStderr();
-    for (const char* line : {"draw", "tick 41", "draw", "click sce2", "tick 3", "draw", "click MainB", "draw"})
-        EXPECT_TRUE(driver.run(line, error)) << line << ": " << error;
+    s.run({"draw", "tick 41", "draw", "click sce2", "tick 3", "draw", "click MainB", "draw"});
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(count(err, "\n"), 1u) << err;
     EXPECT_EQ(count(err, "lesson: cannot read artwork \"shell/art/menu-back.svg\""), 1u) << err;
-    EXPECT_EQ(driver.stage().state()["scene"], "main") << "the lesson went on";
+    EXPECT_EQ(s.scene(), "main") << "the lesson went on";
 }
 
-TEST_F(ContentWithABrokenFile, ASoundThatIsNotOggIsReportedOnceAndLeftOut) {
-    replace("exercises/sounds/right.ogg", "OggS but nothing after it");
-    SoundPlayer player(store_, SoundOutput::Device);
+TEST(BrokenAsset, ASoundThatIsNotOggIsReportedOnceAndLeftOut) {
+    EditedContent content(std::map<std::string, std::string>{{"exercises/sounds/right.ogg", "OggS but nothing after it"}});
+    SoundPlayer player(content.store(), SoundOutput::Device);
     if (!player.deviceOpen()) GTEST_SKIP() << "no audio device (the tests set SDL_AUDIODRIVER=dummy)";
     ::testing::internal::CaptureStderr();
     player.play("exercises/sounds/right.ogg", 0);

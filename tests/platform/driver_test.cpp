@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/named_cases.h"
+
 namespace lesson {
 namespace {
 
@@ -52,46 +54,71 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-TEST(Driver, HelpVersionAndBadOptions) {
-    struct Case { const char* args; int status; const char* out; const char* err; };
-    const Case cases[] = {
-        {"--help", 0, "usage: lesson", ""},
-        {"--version", 0, "lesson 0.1.0", ""},
-        {"--frobnicate", 2, "", "unknown option \"--frobnicate\""},
-        {"--headless", 2, "", "--headless needs --script"},
-        {"--headless --size 0x10 --script -", 2, "", "--size takes WxH"},
-        {"--headless --script /no/such/script", 2, "", "cannot read script \"/no/such/script\""},
-        {"--headless --script /", 2, "", "cannot read script \"/\": it is a directory"},
-    };
-    for (const Case& c : cases) {
-        Result r = runLesson(c.args);
-        EXPECT_EQ(r.status, c.status) << c.args;
-        EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << ": " << r.out;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
-    }
+struct OptionCase {
+    const char* name;
+    const char* args;
+    int status;
+    const char* out;
+    const char* err;
+    friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DriverOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(DriverOptions, AnswerWithTheirStatusAndMessage) {
+    const OptionCase& c = GetParam();
+    Result r = runLesson(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << ": " << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
 }
 
-TEST(Driver, BadScriptLinesStopWithTheLineNumberAndStatus2) {
-    struct Case { const char* script; const char* err; };
-    const Case cases[] = {
-        {"tick 1\nfly away\n", "line 2: unknown command \"fly\""},
-        {"tick -3\n", "line 1: tick needs a whole number"},
-        {"tick lots\n", "line 1: tick needs a whole number"},
-        {"state\nclick NoSuchButton\n", "line 2: no control at \"NoSuchButton\""},
-        {"click subject\n", "line 1: \"subject\" is a clip, not a control"},
-        {"down 10\n", "line 1: usage: down X Y"},
-        {"move x y\n", "line 1: coordinates must be numbers"},
-        {"screenshot /no/such/dir/a.png\n", "line 1: cannot write \"/no/such/dir/a.png\""},
-        {"layout __id99_\n", "line 1: no text block \"__id99_\" shown on \"LessonRoot\""},
-        {"click sce2\nlayout __id0_\n", "line 2: no text block \"__id0_\""},
-    };
-    for (const Case& c : cases) {
-        Result r = runLesson("--headless --script -", c.script);
-        EXPECT_EQ(r.status, 2) << c.script;
-        EXPECT_EQ(lines(r.err).size(), 1u) << c.script << ": " << r.err;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.script << ": " << r.err;
-    }
-    // Nothing of the bad line is carried out: the state before it was printed, none after.
+INSTANTIATE_TEST_SUITE_P(
+    Driver, DriverOptions,
+    ::testing::Values(OptionCase{"Help", "--help", 0, "usage: lesson", ""},
+                      OptionCase{"Version", "--version", 0, "lesson 0.1.0", ""},
+                      OptionCase{"UnknownOption", "--frobnicate", 2, "", "unknown option \"--frobnicate\""},
+                      OptionCase{"HeadlessWithoutScript", "--headless", 2, "", "--headless needs --script"},
+                      OptionCase{"SizeOfZero", "--headless --size 0x10 --script -", 2, "", "--size takes WxH"},
+                      OptionCase{"UnreadableScript", "--headless --script /no/such/script", 2, "",
+                                 "cannot read script \"/no/such/script\""}),
+    lesson::testing::byName);
+
+struct BadLineCase {
+    const char* name;
+    const char* script;
+    const char* err;
+    friend void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DriverBadLine : public ::testing::TestWithParam<BadLineCase> {};
+
+TEST_P(DriverBadLine, StopsWithTheLineNumberAndStatus2) {
+    const BadLineCase& c = GetParam();
+    Result r = runLesson("--headless --script -", c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(lines(r.err).size(), 1u) << c.script << ": " << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.script << ": " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, DriverBadLine,
+    ::testing::Values(
+        BadLineCase{"UnknownCommand", "tick 1\nfly away\n", "line 2: unknown command \"fly\""},
+        BadLineCase{"NegativeTicks", "tick -3\n", "line 1: tick needs a whole number"},
+        BadLineCase{"TicksNotANumber", "tick lots\n", "line 1: tick needs a whole number"},
+        BadLineCase{"NoSuchControl", "state\nclick NoSuchButton\n", "line 2: no control at \"NoSuchButton\""},
+        BadLineCase{"ClickOnAClip", "click subject\n", "line 1: \"subject\" is a clip, not a control"},
+        BadLineCase{"DownWithOneCoordinate", "down 10\n", "line 1: usage: down X Y"},
+        BadLineCase{"CoordinatesNotNumbers", "move x y\n", "line 1: coordinates must be numbers"},
+        BadLineCase{"ScreenshotIntoNoFolder", "screenshot /no/such/dir/a.png\n",
+                    "line 1: cannot write \"/no/such/dir/a.png\""},
+        BadLineCase{"LayoutOfNoBlock", "layout __id99_\n", "line 1: no text block \"__id99_\" shown on \"LessonRoot\""},
+        BadLineCase{"LayoutOfABlockNotShown", "click sce2\nlayout __id0_\n", "line 2: no text block \"__id0_\""}),
+    lesson::testing::byName);
+
+// Nothing of the bad line is carried out: the state before it was printed, none after.
+TEST(Driver, ABadLineCarriesOutNothingAfterIt) {
     Result r = runLesson("--headless --script -", "state\nclick NoSuchButton\nstate\n");
     EXPECT_EQ(lines(r.out).size(), 1u);
 }
@@ -175,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "WAYLAND_DISPLAY \"wayland-stale\" does not answer"},
         NoDisplayCase{"NeitherAnswers", "DISPLAY=:197 WAYLAND_DISPLAY=wayland-0",
                       "neither the X server at DISPLAY \":197\" nor the Wayland compositor"}),
-    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
+    lesson::testing::byName);
 
 // A screenshot that cannot be written leaves no partial file beside its path
 // and whatever stood at the path before.
@@ -220,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A full disk: writes past 4 KB fail (the signal that would stop the program is ignored).
         FailedShotCase{"DiskFull", "trap '' XFSZ; ulimit -f 8;", FailedShotCase::GoodFile},
         FailedShotCase{"PathIsADirectory", "", FailedShotCase::Directory}),
-    [](const ::testing::TestParamInfo<FailedShotCase>& info) { return std::string(info.param.name); });
+    lesson::testing::byName);
 
 TEST(Driver, AScreenshotInAReadOnlyPlaceFailsAndCreatesNothing) {
     Result r = runLesson("--headless --script -", "screenshot /proc/lesson-shot.png\n");

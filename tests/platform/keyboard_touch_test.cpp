@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/lesson_session.h"
+#include "support/named_cases.h"
 
 namespace lesson::testing {
 namespace {
@@ -120,7 +121,7 @@ TEST_P(ActivateKey, OnAFocusedAnswerRowGivesTheFeedbackOfAClick) {
 INSTANTIATE_TEST_SUITE_P(Rows, ActivateKey,
                          ::testing::Values(RowCase{"Row1Return", 1, "Return"}, RowCase{"Row3Space", 3, "Space"},
                                            RowCase{"Row5KeypadEnter", 5, "Keypad Enter"}),
-                         [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+                         lesson::testing::byName);
 
 TEST(Keyboard, EnterOnTheExercisesButtonOpensThemAndFocusesTheFirstRow) {
     Session s;
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"PageDownOnSummary", kSummaryPage1, "PageDown", 1, 2},
                       PagingCase{"RightOnFirstSummaryPage", kSummaryPage1, "Right", 1, 1},
                       PagingCase{"TabPagesNothing", kExercisePage1, "Tab", 1, 1}),
-    [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
+    lesson::testing::byName);
 
 TEST(Keyboard, PreviousKeyOnTheFirstPageLeavesTheWidgetAsItIs) {
     Session s;
@@ -215,6 +216,26 @@ TEST(Keyboard, AFocusedControlThatTurnsInactiveGivesUpTheFocus) {
     EXPECT_EQ(focusOf(s), "summary/P") << "Next is dimmed on the last page";
     s.run({"key Return", "tick 1"});
     EXPECT_EQ(s.clip("summary")["frame"], 35);
+}
+
+TEST(Keyboard, PagingKeysActOnAPictureViewerWhoseArrowHasTheFocus) {
+    Session s;
+    enter(s, kSummaryPage1);
+    for (int page = 1; page < 27; ++page) s.run({"key PageDown", "tick 1"});
+    ASSERT_EQ(s.clip("summary")["frame"], 27);
+    ASSERT_EQ(s.clip("summary/V")["class"], "Pictuer27_95") << "the viewer with a second page";
+    ASSERT_EQ(focusOf(s), "summary/N");
+    s.run("key shift+Tab");
+    ASSERT_EQ(focusOf(s), "summary/V/N_Pic") << "the viewer's arrows come before the bottom bar";
+    s.run({"key PageDown", "tick 1"});
+    EXPECT_EQ(s.clip("summary/V")["frame"], 2);
+    EXPECT_EQ(s.clip("summary")["frame"], 27) << "the summary stays on its page";
+    EXPECT_EQ(focusOf(s), "summary/V/P_Pic") << "the dimmed arrow hands the focus to the other";
+    s.run({"key Right", "tick 1"});
+    EXPECT_EQ(s.clip("summary/V")["frame"], 1);
+    EXPECT_EQ(focusOf(s), "summary/V/N_Pic");
+    s.run({"key Tab", "key Right", "tick 1"});
+    EXPECT_EQ(s.clip("summary")["frame"], 26) << "from a screen control the keys page the screen";
 }
 
 TEST(Keyboard, ThePointerHidesTheFocus) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/lesson_session.h"
+#include "support/named_cases.h"
 
 namespace lesson::testing {
 namespace {
@@ -22,34 +23,63 @@ TEST(LessonRoot, StartsOnMainFrameOnePlayingAndHoldsFrame42After41Ticks) {
     EXPECT_EQ(s.frame(), 42);
 }
 
+struct SwitchCase {
+    const char* name;
+    int ticks;
+    const char* button;
+    const char* scene;
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MenuSwitch : public ::testing::TestWithParam<SwitchCase> {};
+
 // A switch from any frame of the title animation acts at once, on the click.
-TEST(LessonRoot, MenuButtonsSwitchAtOnceOnAnyTitleFrame) {
-    struct Case { int ticks; std::string button, scene; };
-    for (const Case& c : {Case{0, "s", "summary"}, Case{10, "s", "summary"}, Case{41, "s", "summary"},
-                          Case{0, "sce2", "q1"}, Case{20, "sce2", "q1"}, Case{60, "sce2", "q1"}}) {
-        Session s;
-        s.run({"tick " + std::to_string(c.ticks), "click " + c.button});
-        EXPECT_EQ(s.scene(), c.scene) << c.button << " after " << c.ticks << " ticks";
-        EXPECT_EQ(s.frame(), 1);
-        EXPECT_FALSE(s.state()["playing"]) << "the scene's first-frame action holds the root";
-    }
+TEST_P(MenuSwitch, ActsAtOnceOnAnyTitleFrame) {
+    const SwitchCase& c = GetParam();
+    Session s;
+    s.run({"tick " + std::to_string(c.ticks), std::string("click ") + c.button});
+    EXPECT_EQ(s.scene(), c.scene);
+    EXPECT_EQ(s.frame(), 1);
+    EXPECT_FALSE(s.state()["playing"]) << "the scene's first-frame action holds the root";
 }
 
-TEST(LessonRoot, ReturningToMainReplaysTheTitleAndTheButtonsRespondAgain) {
-    for (std::string back : {"MainB", "summary/MainB"}) {
-        Session s;
-        s.run({"tick 50", back == "MainB" ? "click sce2" : "click s", "tick 3", "click " + back});
-        EXPECT_EQ(s.scene(), "main") << back;
-        EXPECT_EQ(s.frame(), 1);
-        EXPECT_TRUE(s.state()["playing"]);
-        EXPECT_EQ(s.clip("subject")["frame"], 1) << "the subject title starts again at its frame 1";
-        s.run("tick 41");
-        EXPECT_EQ(s.frame(), 42);
-        EXPECT_EQ(s.control("s")["click"], 1) << "each main-menu handler attached once";
-        s.run("click sce2");
-        EXPECT_EQ(s.scene(), "q1");
-    }
+INSTANTIATE_TEST_SUITE_P(LessonRoot, MenuSwitch,
+                         ::testing::Values(SwitchCase{"SummaryOnFrame1", 0, "s", "summary"},
+                                           SwitchCase{"SummaryOnFrame11", 10, "s", "summary"},
+                                           SwitchCase{"SummaryOnFrame42", 41, "s", "summary"},
+                                           SwitchCase{"ExercisesOnFrame1", 0, "sce2", "q1"},
+                                           SwitchCase{"ExercisesOnFrame21", 20, "sce2", "q1"},
+                                           SwitchCase{"ExercisesAfterTheTitleHeld", 60, "sce2", "q1"}),
+                         byName);
+
+struct ReturnCase {
+    const char* name;
+    const char* enter;
+    const char* back;
+    friend void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReturnToMain : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ReturnToMain, ReplaysTheTitleAndTheButtonsRespondAgain) {
+    const ReturnCase& c = GetParam();
+    Session s;
+    s.run({"tick 50", c.enter, "tick 3", std::string("click ") + c.back});
+    EXPECT_EQ(s.scene(), "main");
+    EXPECT_EQ(s.frame(), 1);
+    EXPECT_TRUE(s.state()["playing"]);
+    EXPECT_EQ(s.clip("subject")["frame"], 1) << "the subject title starts again at its frame 1";
+    s.run("tick 41");
+    EXPECT_EQ(s.frame(), 42);
+    EXPECT_EQ(s.control("s")["click"], 1) << "each main-menu handler attached once";
+    s.run("click sce2");
+    EXPECT_EQ(s.scene(), "q1");
 }
+
+INSTANTIATE_TEST_SUITE_P(LessonRoot, ReturnToMain,
+                         ::testing::Values(ReturnCase{"FromTheExercises", "click sce2", "MainB"},
+                                           ReturnCase{"FromTheSummary", "click s", "summary/MainB"}),
+                         byName);
 
 TEST(LessonRoot, ClickNeedsPressAndReleaseOverTheSameButton) {
     Session s;
@@ -68,15 +98,26 @@ TEST(LessonRoot, ClickNeedsPressAndReleaseOverTheSameButton) {
     EXPECT_EQ(s.scene(), "q1");
 }
 
-TEST(LessonRoot, ExitQuitsOnThePressOnEveryScreen) {
-    for (std::string setup : {"tick 5", "click sce2", "click s"}) {
-        Session s;
-        s.run(setup);
-        std::string exit = setup == "click s" ? "summary/ExitB" : "ExitB";
-        s.run("press " + exit);
-        EXPECT_TRUE(s.state()["quit"]) << "quit at the press, before any release (" << setup << ")";
-    }
+struct ExitCase {
+    const char* name;
+    const char* setup;
+    const char* exit;
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ExitButton : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitButton, QuitsOnThePress) {
+    Session s;
+    s.run({GetParam().setup, std::string("press ") + GetParam().exit});
+    EXPECT_TRUE(s.state()["quit"]) << "quit at the press, before any release";
 }
+
+INSTANTIATE_TEST_SUITE_P(LessonRoot, ExitButton,
+                         ::testing::Values(ExitCase{"OnTheMainMenu", "tick 5", "ExitB"},
+                                           ExitCase{"OnTheExercises", "click sce2", "ExitB"},
+                                           ExitCase{"OnTheSummary", "click s", "summary/ExitB"}),
+                         byName);
 
 TEST(LessonRoot, AttachingTwiceKeepsOneHandlerPerEvent) {
     Session s;
@@ -117,9 +158,12 @@ TEST(LessonRoot, ExercisesTickCheckIsSilentOutsideItsScene) {
     s.run("click s");
     s.run("tick 30");
     nlohmann::json controls = s.state()["controls"];
-    // The summary's own pager dims its Previous on page 1; nothing else is dimmed.
-    for (auto& [path, c] : controls.items())
-        EXPECT_EQ(c["opacity"], path == "summary/P" ? 0.5 : 1.0) << path << " in the summary";
+    // The summary's own pager dims its Previous on page 1, and the one-page viewer
+    // there its two arrows; nothing else is dimmed.
+    for (auto& [path, c] : controls.items()) {
+        bool dimmedByItsPager = path == "summary/P" || path == "summary/V/P_Pic" || path == "summary/V/N_Pic";
+        EXPECT_EQ(c["opacity"], dimmedByItsPager ? 0.5 : 1.0) << path << " in the summary";
+    }
 }
 
 TEST(LessonRoot, SubjectTitleCyclesItsFramesWhileTheMenuHolds) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "support/lesson_session.h"
+#include "support/named_cases.h"
 
 namespace lesson::testing {
 namespace {
@@ -25,32 +26,42 @@ TEST(MenuTexts, SubjectTitleShowsTwoOfItsThreeBlocksOnEveryFrame) {
     }
 }
 
+struct LabelCase {
+    const char* name;
+    std::string button;
+    const char* blocks[3];
+    const char* colours[3];
+    friend void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ButtonLabels : public ::testing::TestWithParam<LabelCase> {};
+
 // Each face shows its own label block; only the main-menu buttons change colour.
-TEST(MenuTexts, LabelsFollowTheFaceAndMenuLabelsChangeColour) {
-    struct Case { std::string button; const char* blocks[3]; const char* colours[3]; };
-    const Case cases[] = {
-        {"s", {"__id10_", "__id11_", "__id12_"}, {"#ff0000", "#990000", "#0000ff"}},
-        {"sce2", {"__id13_", "__id14_", "__id15_"}, {"#ff0000", "#990000", "#0000ff"}},
-        {"ExitB", {"__id19_", "__id20_", "__id20_"}, {"#000099", "#000099", "#000099"}},
-    };
-    for (const Case& c : cases) {
-        Session s;
-        s.run("tick 42");
-        double x, y;
-        ASSERT_TRUE(Driver::controlCentre(*s.stage().find(c.button), x, y));
-        // A press on Exit quits at once, so its down face is not looked at here.
-        int faces = c.button == "ExitB" ? 2 : 3;
-        for (int face = 0; face < faces; ++face) {
-            if (face == 0) s.stage().pointerMove(1000, 10);  // up: the pointer is away
-            if (face == 1) s.stage().pointerMove(x, y);      // over: the pointer is on it
-            if (face == 2) s.stage().pointerDown(x, y);      // down: pressed on it
-            EXPECT_EQ(s.control(c.button)["face"], std::vector<std::string>({"up", "over", "down"})[face]);
-            EXPECT_TRUE(shows(s, c.blocks[face])) << c.button << " face " << face;
-            nlohmann::json layout = s.print("layout " + c.button + "/" + c.blocks[face]);
-            EXPECT_EQ(layout["lines"][0]["runs"][0]["color"], c.colours[face]) << c.button << " face " << face;
-        }
+TEST_P(ButtonLabels, FollowTheFaceAndMenuLabelsChangeColour) {
+    const LabelCase& c = GetParam();
+    Session s;
+    s.run("tick 42");
+    double x, y;
+    ASSERT_TRUE(Driver::controlCentre(*s.stage().find(c.button), x, y));
+    // A press on Exit quits at once, so its down face is not looked at here.
+    int faces = c.button == "ExitB" ? 2 : 3;
+    for (int face = 0; face < faces; ++face) {
+        if (face == 0) s.stage().pointerMove(1000, 10);  // up: the pointer is away
+        if (face == 1) s.stage().pointerMove(x, y);      // over: the pointer is on it
+        if (face == 2) s.stage().pointerDown(x, y);      // down: pressed on it
+        EXPECT_EQ(s.control(c.button)["face"], std::vector<std::string>({"up", "over", "down"})[face]);
+        EXPECT_TRUE(shows(s, c.blocks[face])) << c.button << " face " << face;
+        nlohmann::json layout = s.print("layout " + c.button + "/" + c.blocks[face]);
+        EXPECT_EQ(layout["lines"][0]["runs"][0]["color"], c.colours[face]) << c.button << " face " << face;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuTexts, ButtonLabels,
+    ::testing::Values(LabelCase{"Summary", "s", {"__id10_", "__id11_", "__id12_"}, {"#ff0000", "#990000", "#0000ff"}},
+                      LabelCase{"Exercises", "sce2", {"__id13_", "__id14_", "__id15_"}, {"#ff0000", "#990000", "#0000ff"}},
+                      LabelCase{"Exit", "ExitB", {"__id19_", "__id20_", "__id20_"}, {"#000099", "#000099", "#000099"}}),
+    byName);
 
 TEST(MenuTexts, ExerciseScreenTextsStandOnEveryPageAndNowhereElse) {
     Session s;

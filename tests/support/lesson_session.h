@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
-#include "platform/runtime/behaviour.h"
+#include "base/assets.h"
+#include "shell/behaviours.h"
 #include "platform/driver.h"
+#include "platform/content/loader.h"
 #include "platform/content/model.h"
 
 namespace lesson::testing {
@@ -20,17 +23,52 @@ namespace lesson::testing {
 // The real lesson, loaded once for the whole test run.
 inline const Lesson& realLesson() {
     static const std::unique_ptr<Lesson> lesson = [] {
-        std::vector<std::string> errors;
-        auto l = loadLesson(embeddedAssets(), lessonBehaviours(), errors);
-        for (const std::string& e : errors) ADD_FAILURE() << e;
-        return l;
+        auto l = loadLesson(embeddedAssets(), lessonBehaviours());
+        if (!l.isError()) return l.release();
+        for (const Error& e : l.errors()) ADD_FAILURE() << e.text();
+        return std::unique_ptr<Lesson>();
     }();
     return *lesson;
+}
+
+// The real content with some of its files replaced (small fixtures that place
+// controls where a fault would show), loaded once per instance.
+class EditedContent {
+public:
+    explicit EditedContent(const std::map<std::string, std::string>& replaced) {
+        const AssetStore& real = embeddedAssets();
+        for (const std::string& p : real.paths()) {
+            Bytes b = real.find(p);
+            store_.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
+        }
+        for (const auto& [path, text] : replaced) store_.add(path, std::string_view(text));
+        auto l = loadLesson(store_, lessonBehaviours());
+        if (l.isError())
+            for (const Error& e : l.errors()) ADD_FAILURE() << e.text();
+        else
+            lesson_ = l.release();
+    }
+    const Lesson& lesson() const { return *lesson_; }
+    const AssetStore& store() const { return store_; }
+
+private:
+    MemoryAssetStore store_;
+    std::unique_ptr<Lesson> lesson_;
+};
+
+// The real root record (shell/root.json) after `edit` has changed its class
+// record: a fixture that keeps everything else the lesson relies on.
+inline std::string editedRoot(const std::function<void(nlohmann::json& rootClass)>& edit) {
+    nlohmann::json doc = nlohmann::json::parse(embeddedAssets().text("shell/root.json"));
+    for (nlohmann::json& c : doc["classes"])
+        if (c["class"] == "LessonRoot") edit(c);
+    return doc.dump();
 }
 
 class Session {
 public:
     Session() : driver_(realLesson(), embeddedAssets(), out_) {}
+    explicit Session(const EditedContent& content) : driver_(content.lesson(), content.store(), out_) {}
 
     // Runs script lines; a bad line fails the test.
     void run(std::initializer_list<std::string> lines) {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "base/assets.h"
 #include "text/layout.h"
 #include "text/parse.h"
 #include "text/typefaces.h"
@@ -18,30 +18,33 @@ namespace lesson::text::testing {
 
 inline const Typefaces& faces() {
     static std::unique_ptr<Typefaces> f = [] {
-        std::string error;
-        auto t = Typefaces::load(embeddedAssets(), error);
-        if (!t) ADD_FAILURE() << "typefaces did not load: " << error;
-        return t;
+        auto t = Typefaces::load(embeddedAssets());
+        if (t.isError()) {
+            ADD_FAILURE() << "typefaces did not load: " << t.error().text();
+            return std::unique_ptr<Typefaces>();
+        }
+        return t.release();
     }();
     return *f;
 }
 
 inline const Styles& styles() {
     static Styles s = [] {
-        ContentError err;
-        auto parsed = Styles::parse(nlohmann::json::parse(embeddedAssets().text("text/styles.json")), err);
-        if (!parsed) ADD_FAILURE() << "styles did not parse: " << err.pointer << ": " << err.message;
-        return parsed.value_or(Styles{});
+        auto parsed = Styles::parse(nlohmann::json::parse(embeddedAssets().text("text/styles.json")));
+        if (parsed.isError()) {
+            ADD_FAILURE() << "styles did not parse: " << parsed.error().text();
+            return Styles{};
+        }
+        return parsed.release();
     }();
     return s;
 }
 
 // Parses a block given as JSON text; fails the test when it does not parse.
 inline BlockDesc block(const nlohmann::json& j) {
-    ContentError err;
-    std::optional<BlockDesc> b = parseBlock(j, styles(), err);
-    EXPECT_TRUE(b.has_value()) << err.pointer << ": " << err.message;
-    return b.value_or(BlockDesc{});
+    ErrorOr<BlockDesc> b = parseBlock(j, styles());
+    EXPECT_FALSE(b.isError()) << b.error().text();
+    return b.isError() ? BlockDesc{} : b.release();
 }
 
 // A block of one paragraph per entry of `paragraphs` (each a JSON paragraph object).

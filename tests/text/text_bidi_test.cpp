@@ -2,6 +2,7 @@
 // first stand at the left end, Latin terms read left to right, words stay joined.
 #include <algorithm>
 
+#include "support/named_cases.h"
 #include "helpers.h"
 #include "text/tabs.h"
 
@@ -18,6 +19,7 @@ struct LeadingNeutral {
     const char* style;
     const char* text;
     const char* leftEnd;  // the characters a reader finds at the left end of the line
+    friend void PrintTo(const LeadingNeutral& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextLeadingNeutrals : public ::testing::TestWithParam<LeadingNeutral> {};
@@ -42,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     TextTable, TextLeadingNeutrals,
     ::testing::Values(
         LeadingNeutral{"StemDotLeader", "paragraph", 700, "stem", "........ هي العملية التي يتم فيها هضم الطعام", "........ "},
-        LeadingNeutral{"InstructionColon", "paragraph", 300, "instruction", ":اختر الأجابة الصحيحة مما يلى", ":"},
+        LeadingNeutral{"InstructionColon", "paragraph", 300, "instruction", ":اختر الإجابة الصحيحة مما يلى", ":"},
         LeadingNeutral{"OverlayColon", "point", 200, "artLabel", ":الهضم الكيميائي", ":"},
         LeadingNeutral{"PointStemDots", "point", 400, "stem", "............الذى يحفز إفراز العصارة", "............"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    lesson::testing::byName);
 
 // A choice stored as a tab, spaces and a word: the word stands at the right edge,
 // where the block's other choices stand, and the tab and spaces take room to its left.
@@ -72,7 +74,8 @@ TEST_P(TextTabbedChoice, WordStandsAtTheRightEdge) {
     EXPECT_LT(tabbed.left, plain.left - tabbed.runs.front().width);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextKinds, TextTabbedChoice, ::testing::Values("paragraph", "point"));
+INSTANTIATE_TEST_SUITE_P(TextKinds, TextTabbedChoice, ::testing::Values("paragraph", "point"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(TextTabs, ATabAdvancesToTheParagraphsStop) {
     json p = para("start", json::array({run("stem", "\tالهضم")}), {{"tabStops", json::array({json::array({"start", 172.98828125})})}});
@@ -90,6 +93,7 @@ TEST(TextTabs, WithoutStopsATabAdvancesToTheNextDefaultStop) {
 struct StopCase {
     const char* align;
     double anchor;  // 0: the text starts at the stop, 1: it ends there, 0.5: it is centred on it
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.align; }
 };
 
 class TextTabStopAlignment : public ::testing::TestWithParam<StopCase> {};
@@ -136,10 +140,12 @@ TEST(TextSubscript, IsSmallerAndLowerThanItsLine) {
     EXPECT_TRUE(sub.subscript);
     EXPECT_FALSE(line.runs[0].subscript);
     EXPECT_LT(sub.size, line.runs[0].size);
-    EXPECT_NEAR(sub.size, 26 * amiri->subscriptScale(), 1e-9);
+    const double drawn = 26 * amiri->sizeAdjust();
+    EXPECT_NEAR(line.runs[0].size, drawn, 1e-9);
+    EXPECT_NEAR(sub.size, drawn * amiri->subscriptScale(), 1e-9);
     ASSERT_EQ(sub.glyphs.size(), 1u);
     EXPECT_GT(sub.glyphs[0].y, line.baseline) << "lower: y grows downwards";
-    EXPECT_NEAR(sub.glyphs[0].y - line.baseline, 26 * amiri->subscriptOffset(), 1e-9);
+    EXPECT_NEAR(sub.glyphs[0].y - line.baseline, drawn * amiri->subscriptOffset(), 1e-9);
     EXPECT_NEAR(line.runs[0].glyphs[0].y, line.baseline, 1e-9);
     EXPECT_EQ(utf8(line.visual), "H2O");
 }

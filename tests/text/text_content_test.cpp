@@ -37,12 +37,11 @@ TEST(TextContent, EveryShippedBlockLaysOutWithinItsWidth) {
     auto blocks = shippedBlocks();
     ASSERT_FALSE(blocks.empty());
     for (const auto& [where, j] : blocks) {
-        ContentError err;
-        std::optional<BlockDesc> b = parseBlock(j, styles(), err);
-        ASSERT_TRUE(b.has_value()) << where << err.pointer << ": " << err.message;
-        std::optional<ContentError> cov = checkCoverage(*b, faces());
-        EXPECT_FALSE(cov.has_value()) << where << (cov ? cov->pointer + ": " + cov->message : "");
-        Layout l = layoutBlock(*b, faces());
+        ErrorOr<BlockDesc> b = parseBlock(j, styles());
+        ASSERT_FALSE(b.isError()) << where << b.error().text();
+        ErrorOr<void> cov = checkCoverage(b.value(), faces());
+        EXPECT_FALSE(cov.isError()) << where << (cov.isError() ? cov.error().text() : "");
+        Layout l = layoutBlock(b.value(), faces());
         ASSERT_FALSE(l.lines.empty()) << where;
         for (const Line& line : l.lines) {
             EXPECT_GE(line.left, 2 - 1e-6) << where;
@@ -64,6 +63,24 @@ TEST(TextContent, TheInstructionLineStaysOnOneLineWithItsColonAtTheLeft) {
         EXPECT_NEAR(l.lines[0].right, l.width - 2, 1e-6) << where;
     }
     EXPECT_EQ(found, 1);
+}
+
+// Ink of one line never meets the next: between the lowest ink of a line and the
+// highest ink of the line below there are at least 2 px, in every block.
+TEST(TextContent, NoTwoLinesOfABlockHaveTouchingInk) {
+    constexpr double kClear = 2;
+    for (const auto& [where, j] : shippedBlocks()) {
+        Layout l = layoutBlock(block(j), faces());
+        const Line* above = nullptr;
+        for (const Line& line : l.lines) {
+            if (line.ink.empty) continue;
+            if (above) {
+                EXPECT_GE(line.ink.y0 - above->ink.y1, kClear)
+                    << where << ": «" << utf8(above->visual) << "» over «" << utf8(line.visual) << "»";
+            }
+            above = &line;
+        }
+    }
 }
 
 }  // namespace

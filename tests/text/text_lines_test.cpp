@@ -1,5 +1,6 @@
 // Where lines stand: baselines, paragraph spacing, alignment and justification,
 // wrapping, and the box a point block takes.
+#include "support/named_cases.h"
 #include "helpers.h"
 
 namespace lesson::text {
@@ -11,7 +12,11 @@ using nlohmann::json;
 constexpr const char* kLongStem =
     "يسمى انشطار جزيئات الماء بفعل الطاقة الضوئية داخل البلاستيدة الخضراء إلى أكسجين وهيدروجين ..........";
 
-double ascentOf(const char* id, double size) { return faces().byId(id)->ascent() * size; }
+// The first-line ascent of a face at a run size: its hhea ascent at the size it is drawn.
+double ascentOf(const char* id, double size) {
+    const Typeface* f = faces().byId(id);
+    return f->ascent() * size * f->sizeAdjust();
+}
 
 TEST(TextLines, FiveParagraphChoicesPutFirstAndLastBaselines133Apart) {
     json ps = json::array();
@@ -61,7 +66,9 @@ TEST_P(TextSpaceBefore, DoesNotMoveABlocksFirstLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextValues, TextSpaceBefore, ::testing::Values(0.0, 5.0));
+INSTANTIATE_TEST_SUITE_P(TextValues, TextSpaceBefore, ::testing::Values(0.0, 5.0), [](const auto& info) {
+    return info.param == 0 ? std::string("NoSpaceBefore") : "SpaceBefore" + std::to_string(int(info.param));
+});
 
 TEST(TextSpaceBefore, SeparatesALaterParagraph) {
     json ps = json::array({para("end", json::array({run("artLabel", "المعدة")})),
@@ -76,6 +83,7 @@ struct JustifyCase {
     const char* align;
     const char* lastLineAlign;
     bool firstLineStretched;
+    friend void PrintTo(const JustifyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextJustify : public ::testing::TestWithParam<JustifyCase> {};
@@ -108,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     TextTable, TextJustify,
     ::testing::Values(JustifyCase{"JustifyLastLineEnd", "justify", "end", true},
                       JustifyCase{"EndWithLastLineJustifyIsNotStretched", "end", "justify", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    lesson::testing::byName);
 
 TEST(TextJustify, WidensOnlyTheSpacesBetweenWords) {
     json p = para("justify", json::array({run("stem", kLongStem)}), {{"lastLineAlign", "end"}});
@@ -266,4 +274,15 @@ TEST(TextLayoutCache, LaysOutABlockOnce) {
 }
 
 }  // namespace
+// The line breaker's library reads U+FFFF as the end of its text; a block that
+// holds the noncharacter still wraps over all of its characters.
+TEST(TextWrap, ANoncharacterInTheTextDoesNotEndTheParagraph) {
+    Layout l = lay(blockJson("paragraph", 120, 200,
+                             json::array({para("end", json::array({run("stem", "من \xEF\xBF\xBF الماء فى الكبد")}))})));
+    std::size_t chars = 0;
+    for (const Line& line : l.lines) chars += line.visual.size();
+    EXPECT_GT(l.lines.size(), 1u);
+    EXPECT_EQ(chars, decodeUtf8("من \xEF\xBF\xBF الماء فى الكبد")->size());
+}
+
 }  // namespace lesson::text

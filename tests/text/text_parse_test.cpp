@@ -22,15 +22,16 @@ struct BadBlock {
     const char* fixture;
     const char* pointer;
     const char* message;  // a part of the message
+    friend void PrintTo(const BadBlock& b, std::ostream* os) { *os << b.fixture; }
 };
 
 class TextParseErrors : public ::testing::TestWithParam<BadBlock> {};
 
 TEST_P(TextParseErrors, NamesThePointerAndTheField) {
-    ContentError err;
-    EXPECT_FALSE(parseBlock(fixture(GetParam().fixture), styles(), err).has_value());
-    EXPECT_EQ(err.pointer, GetParam().pointer);
-    EXPECT_NE(err.message.find(GetParam().message), std::string::npos) << err.message;
+    ErrorOr<BlockDesc> b = parseBlock(fixture(GetParam().fixture), styles());
+    ASSERT_TRUE(b.isError());
+    EXPECT_EQ(b.error().where, GetParam().pointer);
+    EXPECT_NE(b.error().message.find(GetParam().message), std::string::npos) << b.error().message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,10 +58,10 @@ class TextCoverageErrors : public ::testing::TestWithParam<BadBlock> {};
 
 TEST_P(TextCoverageErrors, NamesTheRunAndWhatIsMissing) {
     BlockDesc b = block(fixture(GetParam().fixture));
-    std::optional<ContentError> err = checkCoverage(b, faces());
-    ASSERT_TRUE(err.has_value());
-    EXPECT_EQ(err->pointer, GetParam().pointer);
-    EXPECT_NE(err->message.find(GetParam().message), std::string::npos) << err->message;
+    ErrorOr<void> err = checkCoverage(b, faces());
+    ASSERT_TRUE(err.isError());
+    EXPECT_EQ(err.error().where, GetParam().pointer);
+    EXPECT_NE(err.error().message.find(GetParam().message), std::string::npos) << err.error().message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,13 +109,14 @@ TEST(TextParse, TabStopsAreReadInPositionOrder) {
 }
 
 TEST(TextStyles, ABadStyleNamesItsField) {
-    ContentError err;
     auto j = nlohmann::json::parse(R"({"styles": {"stem": {"family": "Simplified Arabic", "size": -26}}})");
-    EXPECT_FALSE(Styles::parse(j, err).has_value());
-    EXPECT_EQ(err.pointer, "/styles/stem/size");
+    ErrorOr<Styles> bad = Styles::parse(j);
+    ASSERT_TRUE(bad.isError());
+    EXPECT_EQ(bad.error().where, "/styles/stem/size");
     auto k = nlohmann::json::parse(R"({"styles": {"stem": {"font": "Simplified Arabic"}}})");
-    EXPECT_FALSE(Styles::parse(k, err).has_value());
-    EXPECT_EQ(err.pointer, "/styles/stem/font");
+    ErrorOr<Styles> unknown = Styles::parse(k);
+    ASSERT_TRUE(unknown.isError());
+    EXPECT_EQ(unknown.error().where, "/styles/stem/font");
 }
 
 TEST(TextStyles, TheShippedStylesParse) {

@@ -11,6 +11,15 @@ struct Selection {
     const char* family;
     Weight weight;
     const char* id;  // empty: nothing is selected
+
+    // "TimesNewRomanBold": the family without spaces, then the weight.
+    std::string name() const {
+        std::string n;
+        for (const char* c = family; *c; ++c)
+            if (*c != ' ') n += *c;
+        return n + (weight == Weight::Bold ? "Bold" : "Normal");
+    }
+    friend void PrintTo(const Selection& s, std::ostream* os) { *os << s.name() << " -> " << (*s.id ? s.id : "none"); }
 };
 
 class TextTypefaceSelection : public ::testing::TestWithParam<Selection> {};
@@ -35,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Selection{"Simplified Arabic", Weight::Bold, "Font1_8"},
                       Selection{"Tahoma", Weight::Normal, ""},
                       Selection{"Simplified Arabic", Weight::Normal, ""},
-                      Selection{"Arial", Weight::Bold, ""}));
+                      Selection{"Arial", Weight::Bold, ""}),
+    [](const auto& info) { return info.param.name(); });
 
 TEST(TextTypefaces, AscentsAreTheFacesOwn) {
     // hhea ascender / unitsPerEm of the free faces that serve the five typefaces.
@@ -62,15 +72,14 @@ TEST(TextTypefaces, EveryFaceCoversArabicAndTheTab) {
 TEST(TextTypefaces, LoadingFromAStoreWithoutTheFaceFails) {
     MemoryAssetStore store;
     store.add("typefaces.json", embeddedAssets().text("typefaces.json"));
-    std::string error;
-    EXPECT_EQ(Typefaces::load(store, error), nullptr);
+    ErrorOr<std::unique_ptr<Typefaces>> t = Typefaces::load(store);
+    ASSERT_TRUE(t.isError());
+    std::string error = t.error().text();
     EXPECT_NE(error.find("typefaces/Font_5.ttf"), std::string::npos) << error;
 }
 
 TEST(TextTypefaceRegistration, TheFirstTypefaceIsTestedThenAllAreRegistered) {
-    std::string error;
-    auto t = Typefaces::load(embeddedAssets(), error);
-    ASSERT_NE(t, nullptr) << error;
+    auto t = Typefaces::load(embeddedAssets()).release();
     EXPECT_FALSE(t->isRegistered("Font_5"));
     EXPECT_EQ(t->requestFor({"Font_5", "Font_6"}), Registration::Registered);
     EXPECT_TRUE(t->isRegistered("Font_5"));
@@ -81,9 +90,7 @@ TEST(TextTypefaceRegistration, TheFirstTypefaceIsTestedThenAllAreRegistered) {
 }
 
 TEST(TextTypefaceRegistration, AnUnavailableFirstTypefaceRegistersNothing) {
-    std::string error;
-    auto t = Typefaces::load(embeddedAssets(), error);
-    ASSERT_NE(t, nullptr) << error;
+    auto t = Typefaces::load(embeddedAssets()).release();
     EXPECT_EQ(t->requestFor({"Font_99", "Font_7"}), Registration::NotReady);
     EXPECT_FALSE(t->isRegistered("Font_7"));
 }
@@ -94,7 +101,7 @@ TEST(TextTypefaces, TypefacesUsedInFirstUseOrder) {
                                  {"style": "artLabel", "text": "ساط"}]},
                        {"runs": [{"style": "artLabel", "text": ""}]}]})"));
     EXPECT_EQ(typefacesUsed(b, faces()), (std::vector<std::string>{"Font2_9", "Font_5"}));
-    EXPECT_FALSE(checkCoverage(b, faces()).has_value());
+    EXPECT_FALSE(checkCoverage(b, faces()).isError());
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "platform/content/assets.h"
+#include "base/error.h"
+#include "base/assets.h"
 
 namespace lesson {
 
 // Copies every asset of `store` into `outDir` (as `blobs/NNNN.bin`) and writes
 // `assets.S` (one .incbin per asset, so the binary grows by the files' own size)
 // and `assets_table.cpp` (the path index behind embeddedAssets()).
-bool writeEmbedding(const AssetStore& store, const std::string& outDir, std::string& error);
+ErrorOr<void> writeEmbedding(const AssetStore& store, const std::string& outDir);
 
 }  // namespace lesson

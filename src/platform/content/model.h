@@ -6,12 +6,14 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/label.h"
 #include "text/block.h"
 
 namespace lesson {
@@ -39,6 +41,7 @@ struct Element {
     int first = 1, last = 1; // frame range within the holder (the root: absolute root frames)
     std::vector<Keyframe> keys;
     std::shared_ptr<const text::BlockDesc> block;  // blocks and artwork texts
+    std::optional<Label> label;                     // blocks that name a part of their holder's artwork
     nlohmann::json args;                            // configuration for a child's behaviour
     std::map<std::string, std::pair<double, double>> offsets;  // moves named elements of a child
     std::string source;      // "file#/json/pointer", for messages
@@ -60,6 +63,7 @@ const char* faceName(Face);
 struct ClassDesc {
     std::string name;
     std::string file;
+    std::string source;  // "content/file#/json/pointer" of the record, for messages
     ClassType type = ClassType::Clip;
     std::string behaviour;
     nlohmann::json params;
@@ -74,15 +78,15 @@ struct ClassDesc {
     const SceneDesc* sceneOfFrame(int frame) const;
 };
 
-namespace text { class Typefaces; class Styles; }
-
-// A validator the loader asks for every class that names a behaviour: it
-// returns an error message for bad params, or an empty string.
+namespace text { class Typefaces; }
 class BehaviourRegistry;
 
 struct Lesson {
     std::map<std::string, ClassDesc, std::less<>> classes;
     std::unique_ptr<text::Typefaces> typefaces;
+    // The registry the classes were checked against; the stage makes each
+    // clip's behaviour from it. It outlives the lesson.
+    const BehaviourRegistry* behaviours = nullptr;
 
     const ClassDesc* find(std::string_view name) const {
         auto it = classes.find(name);
@@ -91,11 +95,5 @@ struct Lesson {
     ~Lesson();
 };
 
-class AssetStore;
-
-// Reads and checks every class record of the store. On any error returns null
-// and appends one message per error ("file#/pointer: what is wrong").
-std::unique_ptr<Lesson> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
-                                   std::vector<std::string>& errors);
 
 }  // namespace lesson

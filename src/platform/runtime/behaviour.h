@@ -1,6 +1,8 @@
 // Behaviours give a clip class its frame actions and handlers. Content names a
 // behaviour per class ("AnswerWidget", "QuestionPage", ...); the registry maps
-// the name to the C++ class that implements it and to a check of its params.
+// the name to the C++ class that implements it, to the reading of its params
+// and args, and to what it relies on in its class (children by name and kind,
+// scenes, frames), which the content build verifies for every record.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "base/error.h"
 
 namespace lesson {
 
@@ -35,25 +39,63 @@ public:
     virtual KeyboardRoles keyboardRoles() const { return {}; }
 };
 
-struct BehaviourKind {
-    std::function<std::unique_ptr<Behaviour>(const nlohmann::json& params, const nlohmann::json& args)> make;
-    // Returns an error message for bad params, or "" when they are fine.
-    std::function<std::string(const nlohmann::json& params)> checkParams;
-    // Returns an error message for bad placement args, or "" when they are fine.
-    std::function<std::string(const nlohmann::json& args)> checkArgs;
+// A run of a class's frames: within a scene of the root when `scene` is set,
+// else within the clip's own frames. `last` 0 means the last frame there.
+struct FrameSpan {
+    std::string scene;
+    int first = 1;
+    int last = 0;
 };
 
-// The kind of a behaviour that takes neither params nor args.
+enum class ChildKind { Button, Clip };
+
+// A child the behaviour reaches by its instance name: it must stand, of that
+// kind, on every frame of `on`.
+struct NeededChild {
+    std::string name;
+    ChildKind kind = ChildKind::Button;
+    FrameSpan on;
+};
+
+// Frames the behaviour binds actions to or plays: they must exist.
+struct NeededFrames {
+    FrameSpan span;
+    std::string what;  // for messages: "the correct answer's segment"
+};
+
+// Everything a behaviour relies on in its class's content.
+struct Needs {
+    std::vector<std::string> scenes;
+    std::vector<NeededFrames> frames;
+    std::vector<NeededChild> children;
+};
+
+struct BehaviourKind {
+    // Called only with params and args the two readers below accepted.
+    std::function<std::unique_ptr<Behaviour>(const nlohmann::json& params, const nlohmann::json& args)> make;
+    // Read the class's params and a placement's args: every field, its type and
+    // range; errors point into the object read. Without them, none are taken.
+    std::function<ErrorOr<void>(const nlohmann::json& params)> readParams;
+    std::function<ErrorOr<void>(const nlohmann::json& args)> readArgs;
+    // What the behaviour relies on, given its accepted params.
+    std::function<Needs(const nlohmann::json& params)> needs;
+};
+
+// Accepts only an empty object: for a behaviour that takes no params or no args.
+ErrorOr<void> readNothing(const nlohmann::json& j);
+
+// The kind of a behaviour that takes neither params nor args and relies on `needs`.
 template <typename T>
-BehaviourKind plainKind() {
+BehaviourKind plainKind(Needs needs = {}) {
     BehaviourKind k;
     k.make = [](const nlohmann::json&, const nlohmann::json&) -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); };
+    k.needs = [needs](const nlohmann::json&) { return needs; };
     return k;
 }
 
 class BehaviourRegistry {
 public:
-    void add(const std::string& name, BehaviourKind kind) { kinds_[name] = std::move(kind); }
+    void add(const std::string& name, BehaviourKind kind);
     const BehaviourKind* find(const std::string& name) const {
         auto it = kinds_.find(name);
         return it == kinds_.end() ? nullptr : &it->second;
@@ -62,9 +104,5 @@ public:
 private:
     std::map<std::string, BehaviourKind> kinds_;
 };
-
-// Every behaviour of the lesson (defined with the lesson root, which knows the
-// subsystems).
-const BehaviourRegistry& lessonBehaviours();
 
 }  // namespace lesson

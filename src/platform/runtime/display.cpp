@@ -28,18 +28,6 @@ std::string DisplayObject::path() const {
     return up.empty() ? name_ : up + "/" + name_;
 }
 
-void DisplayObject::setOpacity(double value) {
-    if (value == opacity_) return;
-    opacity_ = value;
-    stage_.invalidate();
-}
-
-void DisplayObject::setEnabled(bool value) {
-    if (value == enabled_) return;
-    enabled_ = value;
-    stage_.invalidate();
-}
-
 Placement DisplayObject::placementNow() const {
     if (!placement_ || !parent_) return Placement{};
     return parent_->placementOf(*placement_);
@@ -70,6 +58,13 @@ void Button::fire(PointerEvent event) {
     std::vector<NamedHandler> copy = handlers(event);
     auto keep = shared_from_this();
     for (NamedHandler& h : copy) h.run();
+}
+
+void Button::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    setFace(stage_.faceFor(*this));  // an inactive control never shows its over or down face
+    stage_.invalidate();
 }
 
 void Button::setFace(Face f) {
@@ -224,15 +219,21 @@ std::shared_ptr<DisplayObject> Clip::create(const Element& e) {
     }
     auto c = std::make_shared<Clip>(stage_, *cls, &e, this);
     live_[&e] = c;
-    if (!cls->behaviour.empty())
-        if (const BehaviourKind* kind = lessonBehaviours().find(cls->behaviour)) {
-            c->behaviour_ = kind->make(cls->params, e.args);
-            c->behaviour_->attach(*c);
-        }
+    c->makeBehaviour();
     c->playing_ = true;
     c->enterFrame(1);
     if (retry) stage_.lesson().typefaces->requestFor(cls->typefaces);
     return c;
+}
+
+void Clip::makeBehaviour() {
+    // The registry that checked the content; every name it meets there is known.
+    const BehaviourRegistry* registry = stage_.lesson().behaviours;
+    if (cls_.behaviour.empty() || !registry) return;
+    const BehaviourKind* kind = registry->find(cls_.behaviour);
+    if (!kind) return;
+    behaviour_ = kind->make(cls_.params, args());
+    behaviour_->attach(*this);
 }
 
 void Clip::startSounds(int frame) {

@@ -50,10 +50,8 @@ public:
     // The '/'-separated chain of names from the root ("" for the root).
     std::string path() const;
 
-    double opacity() const { return opacity_; }
-    void setOpacity(double value);
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool value);
+    // The object's own opacity, applied over its placement's (a dimmed control's 0.5).
+    virtual double opacity() const { return 1; }
 
     // The placement within the parent on the parent's current frame, with the
     // parent's offsets for this name applied.
@@ -75,8 +73,6 @@ protected:
     const Element* placement_;
     Clip* parent_;
     std::string name_;
-    double opacity_ = 1;
-    bool enabled_ = true;
     bool alive_ = true;
 };
 
@@ -95,6 +91,14 @@ public:
     // the button cannot invalidate the iteration).
     void fire(PointerEvent event);
 
+    // A control is active (opacity 1, responding to the pointer) or inactive
+    // (dimmed to 0.5, swallowing the pointer without acting). The state is kept
+    // once: the opacity and the enabled flag are both read from it.
+    static constexpr double kInactiveOpacity = 0.5;
+    void setActive(bool active);
+    bool enabled() const { return active_; }
+    double opacity() const override { return active_ ? 1.0 : kInactiveOpacity; }
+
     Face face() const { return face_; }
     void setFace(Face f);
     // The hit area in the button's own coordinates.
@@ -107,6 +111,7 @@ private:
     const std::vector<NamedHandler>& handlers(PointerEvent e) const { return e == PointerEvent::Press ? press_ : click_; }
     std::vector<NamedHandler> press_, click_;
     Face face_ = Face::Up;
+    bool active_ = true;
 };
 
 // A per-tick handler. `scene`, when set, limits it to the root's scene of that
@@ -170,6 +175,8 @@ private:
     void enterFrame(int frame);
     void syncChildren();
     void startSounds(int frame);
+    // Makes and attaches the behaviour the class names, before frame 1 is entered.
+    void makeBehaviour();
     std::shared_ptr<DisplayObject> create(const Element& e);
 
     int frame_ = 0;

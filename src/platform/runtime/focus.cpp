@@ -183,7 +183,15 @@ void Focus::follow(Stage& stage) {
     Button* cur = current();
     if (changed || !cur) return retarget(stage);
     std::vector<Button*> list = order(stage);
-    if (std::find(list.begin(), list.end(), cur) == list.end()) retarget(stage);
+    if (std::find(list.begin(), list.end(), cur) != list.end()) return;
+    // A Previous or Next dimmed at its end hands the focus to its partner.
+    if (cur->parent() && cur->parent()->behaviour()) {
+        KeyboardRoles roles = cur->parent()->behaviour()->keyboardRoles();
+        const std::string& other = cur->name() == roles.next ? roles.previous : cur->name() == roles.previous ? roles.next : "";
+        Button* partner = other.empty() ? nullptr : cur->parent()->childButton(other);
+        if (partner && std::find(list.begin(), list.end(), partner) != list.end()) return set(stage, partner);
+    }
+    retarget(stage);
 }
 
 void Focus::draw(cairo_t* cr) const {

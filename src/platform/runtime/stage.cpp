@@ -13,10 +13,7 @@ Stage::Stage(const Lesson& lesson, const AssetStore& assets, SoundOutput output)
     const ClassDesc* rootClass = lesson_.find("LessonRoot");
     root_ = std::make_shared<Clip>(*this, *rootClass, nullptr, nullptr);
     if (!rootClass->typefaces.empty()) lesson_.typefaces->requestFor(rootClass->typefaces);
-    if (const BehaviourKind* kind = lessonBehaviours().find(rootClass->behaviour)) {
-        root_->behaviour_ = kind->make(rootClass->params, nlohmann::json::object());
-        root_->behaviour_->attach(*root_);
-    }
+    root_->makeBehaviour();
     root_->playing_ = true;
     root_->enterFrame(1);
 }
@@ -81,16 +78,21 @@ Button* hitIn(const Clip& clip, double x, double y) {
 
 Button* Stage::buttonAt(double x, double y) const { return hitIn(*root_, x, y); }
 
+Face Stage::faceFor(const Button& b) const {
+    // Away from the pointer, or inactive, a button shows its up face.
+    if (!b.enabled() || hovered_.lock().get() != &b) return Face::Up;
+    return pressed_.lock().get() == &b ? Face::Down : Face::Over;
+}
+
 void Stage::updateHover(double x, double y) {
+    // The button under the pointer is remembered whatever its state, so the
+    // one the pointer leaves always returns to its up face.
     Button* now = buttonAt(x, y);
-    auto pressed = pressed_.lock();
-    auto before = hovered_.lock();
-    if (before && before.get() != now && before->alive()) before->asButton()->setFace(Face::Up);
+    std::shared_ptr<DisplayObject> before = hovered_.lock();
     hovered_.reset();
-    if (now && now->enabled()) {
-        hovered_ = now->shared_from_this();
-        now->setFace(pressed.get() == now ? Face::Down : Face::Over);
-    }
+    if (now) hovered_ = now->shared_from_this();
+    if (before && before.get() != now) before->asButton()->setFace(faceFor(*before->asButton()));
+    if (now) now->setFace(faceFor(*now));
 }
 
 void Stage::pointerMove(double x, double y) { updateHover(x, y); }
@@ -101,19 +103,19 @@ void Stage::pointerDown(double x, double y) {
     Button* b = buttonAt(x, y);
     if (!b || !b->enabled()) return;  // a disabled button swallows the press
     pressed_ = b->shared_from_this();
-    b->setFace(Face::Down);
+    b->setFace(faceFor(*b));
     b->fire(PointerEvent::Press);
 }
 
 void Stage::pointerUp(double x, double y) {
     std::shared_ptr<DisplayObject> pressed = pressed_.lock();
     pressed_.reset();
-    Button* b = buttonAt(x, y);
-    if (pressed && pressed->alive()) {
+    updateHover(x, y);
+    if (pressed) {
         Button* p = pressed->asButton();
-        p->setFace(p == b ? Face::Over : Face::Up);
+        p->setFace(faceFor(*p));
         // A click is a press and a release over the same button.
-        if (p == b && p->enabled()) p->fire(PointerEvent::Click);
+        if (p == buttonAt(x, y) && p->enabled()) p->fire(PointerEvent::Click);
     }
     updateHover(x, y);
 }

@@ -48,6 +48,9 @@ public:
     void pointerUp(double x, double y);
     // The topmost button under the point (a disabled one too: it swallows the input).
     Button* buttonAt(double x, double y) const;
+    // The face a button shows now: down while pressed with the pointer on it,
+    // over with the pointer on it, up when the pointer is away or it is inactive.
+    Face faceFor(const Button& b) const;
 
     // Operations of the lesson root used by the screens.
     void gotoScene(const std::string& scene);

@@ -1,6 +1,8 @@
 // Read-only access to the lesson's content files (descriptions, artwork, sounds,
 // typefaces) by their path relative to content/. The running program uses the
 // copy embedded at build time; the content checker reads the same files from disk.
+// A plain byte store below every subsystem: the text engine reads its typefaces
+// from it as the platform reads artwork and sounds.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/content/assets.h"
+#include "base/assets.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,0 +1,514 @@
+#!/usr/bin/env python3
+"""Writes the picture viewers of the digestion pages of the summary (pages 19 to 35):
+their class records content/summary/viewers/pNN.json, their lines in
+content/summary/viewers/places.json, and the artwork of the page-20 scheme, whose boxes
+are drawn around its words.
+
+Every label is placed by one edge of its box (a label standing right of its part by its
+left edge, one standing left of it by its right edge), so the records need each point
+block's width as our typefaces measure it. The widths are kept in the records: a run
+without --measure keeps the boxes already written (or estimates new ones); a run with
+--measure builds the lesson with the blocks stacked in a column, lays every block out in
+it and writes the records with the measured boxes:
+
+    scripts/make-digestion-viewers.py                       # estimate / keep boxes
+    scripts/make-digestion-viewers.py --measure build       # build, lay out, write boxes
+    cmake --build build                                     # embed the measured records
+
+Run from the repository root.
+"""
+
+import json
+import math
+import os
+import subprocess
+import sys
+
+VIEWERS_DIR = "content/summary/viewers"
+ART_DIR = VIEWERS_DIR + "/art"
+ART_PREFIX = "summary/viewers/art/"
+
+GREY = "#333333"
+ARROW_H = 32          # the viewer's arrows stand in the bottom 32 px of its place
+
+# -- the viewers -------------------------------------------------------------------------
+#
+# A label: (text or [paragraph texts], anchor, label) with
+#   anchor = ("l" | "r" | "c", x, y): the box's left edge, right edge or centre at x, its top at y
+#   label  = (target id, [px, py]) or (target id, [px, py], side) or None
+# Options per block go in a dict as a fourth item: size, color, frames.
+
+
+def L(text, anchor, label, **opts):
+    return {"text": text, "anchor": anchor, "label": label, **opts}
+
+
+VIEWERS = [
+    {
+        "class": "Pictuer19_81", "page": 19, "place": [30, 68], "size": [480, 600],
+        "art": [("p19-digestive-system.svg", None)],
+        # The title is a fixed-width paragraph block with an empty second paragraph.
+        "blocks": [
+            L(["الجهاز الهضمى فى الإنسان", ""], ("r", 476, 4), None, title=True, size=22,
+              paragraphBox=[250, 58]),
+            L("الفم", ("r", 186, 104), ("mouth", [232, 117])),
+            L("المرىء", ("l", 292, 178), ("oesophagus", [244, 190])),
+            L("المعدة", ("l", 372, 292), ("stomach", [330, 300])),
+            L("الأمعاء الدقيقة", ("r", 106, 430), ("small-intestine", [200, 440])),
+            L(["الأمعاء", "الغليظة"], ("l", 372, 430), ("large-intestine", [331, 446])),
+        ],
+    },
+    {
+        "class": "Pictuer20_83", "page": 20, "place": [30, 160], "size": [964, 508],
+        "scheme": True,
+    },
+    {
+        "class": "Pictuer22_86", "page": 22, "place": [30, 68], "size": [480, 600],
+        "art": [("p22-salivary-glands.svg", None)],
+        "blocks": [
+            L("الغدد اللعابية", ("r", 476, 4), None, title=True, size=24),
+            L("قناة الغدة النكفية", ("l", 340, 250), ("parotid-duct", [205, 290])),
+            L("الغدة النكفية", ("l", 340, 300), ("parotid", [235, 316])),
+            L("اللسان", ("r", 62, 322), ("tongue", [126, 332])),
+            L("الغدة تحت اللسانية", ("r", 210, 500), ("sublingual", [142, 353])),
+            L("الغدة تحت الفكية", ("l", 340, 400), ("submandibular", [195, 386])),
+        ],
+    },
+    {
+        "class": "Pictuer25_90", "page": 25, "place": [30, 68], "size": [480, 600],
+        "art": [("p25-stomach.svg", None)],
+        "blocks": [
+            L("المعدة", ("r", 476, 4), None, title=True, size=24),
+            L("المرىء", ("r", 200, 96), ("oesophagus", [232, 110])),
+            L("فتحة الفؤاد", ("r", 200, 196), ("cardiac-opening", [240, 194])),
+            L("جدار المعدة", ("r", 476, 70), ("wall", [372, 140])),
+            L("فتحة البواب", ("l", 130, 292), ("pylorus", [116, 372])),
+            L("الاثنى عشر", ("l", 114, 470), ("duodenum", [86, 448])),
+        ],
+    },
+    {
+        "class": "Pictuer26_93", "page": 26, "place": [30, 68], "size": [560, 600],
+        "art": [("p26-stomach-liver-pancreas.svg", None)],
+        "blocks": [
+            L("المعدة والاثنى عشر والكبد والبنكرياس", ("r", 556, 4), None, title=True, size=22),
+            L("الكبد", ("r", 100, 30), ("liver", [120, 110])),
+            L("المرىء", ("l", 436, 112), ("oesophagus", [418, 168])),
+            L("المعدة", ("r", 558, 170), ("stomach", [480, 230])),
+            L("الحويصلة الصفراوية", ("r", 136, 230), ("gall-bladder", [152, 240]), size=18),
+            L("القناة الحويصلية", ("r", 140, 282), ("cystic-duct", [214, 248]), size=18),
+            L("القناة الكبدية", ("l", 274, 218), ("hepatic-duct", [246, 240]), size=18),
+            L("القناة الصفراوية", ("r", 160, 316), ("bile-duct", [241, 300]), size=18),
+            L("فتحة البواب", ("l", 270, 270), ("pylorus", [303, 334]), size=18),
+            L("الاثنى عشر", ("r", 160, 372), ("duodenum", [177, 400])),
+            L("الفتحة المشتركة للقناتين", ("r", 188, 470), ("duct-opening", [200, 426]), size=18),
+            L("البنكرياس", ("l", 440, 436), ("pancreas", [470, 415])),
+            L("القناة البنكرياسية", ("l", 396, 500), ("pancreatic-duct", [420, 412]), size=18),
+        ],
+    },
+    {
+        "class": "Pictuer27_95", "page": 27, "place": [30, 68], "size": [480, 600], "pages": 2,
+        "art": [("p27-small-intestine.svg", [1, 1]), ("p27-intestine-wall.svg", [2, 2])],
+        "blocks": [
+            L("الأمعاء الدقيقة", ("r", 476, 4), None, title=True, size=20, frames=[1, 1]),
+            L("المعدة", ("l", 416, 130), ("stomach", [400, 120]), frames=[1, 1]),
+            L("فتحة البواب", ("r", 232, 128), ("pylorus", [258, 176]), frames=[1, 1]),
+            L("الاثنى عشر", ("r", 180, 196), ("duodenum", [200, 212]), frames=[1, 1]),
+            L("الصائم", ("l", 424, 318), ("jejunum", [350, 320]), frames=[1, 1]),
+            L("اللفائفى", ("r", 120, 380), ("ileum", [186, 394]), frames=[1, 1]),
+            L("المساريقا", ("l", 330, 530), ("mesentery", [300, 430]), frames=[1, 1]),
+            L("القولون", ("l", 424, 220), ("colon", [400, 262]), color=GREY, frames=[1, 1]),
+            L("الأعور", ("r", 110, 452), ("caecum", [134, 470]), color=GREY, frames=[1, 1]),
+            L("الزائدة الدودية", ("l", 150, 540), ("appendix", [126, 534]), color=GREY, frames=[1, 1]),
+            L("قطاع عرضى فى جدار الأمعاء الدقيقة", ("r", 476, 4), None, title=True, size=20,
+              frames=[2, 2]),
+        ],
+    },
+    {
+        "class": "Pictuer28_97", "page": 28, "place": [30, 68], "size": [480, 600],
+        "art": [("p28-liver-bile-duct.svg", None)],
+        "blocks": [
+            L("الكبد والحويصلة الصفراوية", ("r", 476, 4), None, title=True, size=24),
+            L("الكبد", ("r", 80, 34), ("liver", [96, 120])),
+            L("الحويصلة الصفراوية", ("r", 140, 380), ("gall-bladder", [164, 340])),
+            L("القناة الكبدية", ("l", 292, 280), ("hepatic-duct", [254, 306])),
+            L("القناة الحويصلية", ("l", 292, 330), ("cystic-duct", [236, 332])),
+            L("القناة الصفراوية", ("l", 300, 376), ("bile-duct", [254, 390])),
+        ],
+    },
+    {
+        "class": "Pictuer29_99", "page": 29, "place": [30, 68], "size": [480, 600], "pages": 2,
+        "art": [("p29-pancreas.svg", [1, 2]), ("p29-pancreatic-juice.svg", [2, 2])],
+        "blocks": [
+            L("البنكرياس وقناته", ("r", 476, 4), None, title=True, size=24, frames=[1, 1]),
+            L("رأس البنكرياس", ("l", 150, 470), ("pancreas-head", [130, 350]), frames=[1, 1]),
+            L("ذيل البنكرياس", ("l", 330, 120), ("pancreas-tail", [430, 200]), frames=[1, 1]),
+            L("القناة الصفراوية", ("l", 176, 56), ("bile-duct", [150, 80]), frames=[1, 1]),
+            L("البنكرياس", ("l", 300, 330), ("pancreas", [290, 262]), frames=[1, 2]),
+            L("القناة البنكرياسية", ("l", 262, 392), ("pancreatic-duct", [200, 282]), frames=[1, 2]),
+            L("الاثنى عشر", ("l", 30, 470), ("duodenum", [60, 430]), frames=[1, 2]),
+            L("إنزيمات العصارة البنكرياسية", ("r", 476, 4), None, title=True, size=24, frames=[2, 2]),
+            L("الأميليز والتربسين والليبيز", ("l", 224, 120), ("juice", [297, 250]), frames=[2, 2]),
+        ],
+    },
+    {
+        "class": "Pictuer32_103", "page": 32, "place": [30, 68], "size": [480, 600],
+        "art": [("p32-villus.svg", None)],
+        "blocks": [
+            L("تركيب الخملة", ("r", 476, 4), None, title=True, size=24),
+            L("الخلايا الطلائية", ("r", 136, 96), ("epithelium", [156, 120])),
+            L("الشعيرات الدموية", ("r", 136, 300), ("capillaries", [196, 334])),
+            L("شريان صغير", ("r", 136, 430), ("artery", [120, 504])),
+            L("خلية كأسية", ("l", 342, 120), ("goblet-cells", [316, 140])),
+            L("الوعاء اللبنى", ("l", 342, 230), ("lacteal", [248, 250])),
+            L("وريد صغير", ("l", 350, 420), ("vein", [420, 510])),
+            L("وعاء ليمفاوى", ("l", 304, 560), ("lymph-vessel", [282, 564])),
+        ],
+    },
+    {
+        "class": "Pictuer35_108", "page": 35, "place": [30, 68], "size": [480, 600],
+        "art": [("p35-absorption-routes.svg", None)],
+        "blocks": [
+            L("طريقا انتقال الغذاء المهضوم", ("r", 476, 4), None, title=True, size=22),
+            L("القلب", ("r", 150, 150), ("heart", [196, 160])),
+            L("الوريد تحت الترقوى", ("l", 300, 36), ("subclavian-vein", [420, 78])),
+            L("الكبد", ("r", 66, 230), ("liver", [80, 290])),
+            L("الوريد البابى الكبدى", ("r", 136, 376), ("portal-vein", [148, 384]), size=18),
+            L("القناة الصدرية", ("l", 362, 276), ("thoracic-duct", [345, 286])),
+            L("الأوعية الليمفاوية", ("r", 476, 398), ("lymph-vessels", [357, 416]), size=18),
+            L("الأمعاء الدقيقة", ("l", 300, 530), ("intestine", [280, 500])),
+        ],
+    },
+]
+
+# -- the page-20 scheme: the kinds of digestion ------------------------------------------
+#
+# Nodes stand in boxes; connecting words stand on the arrows between them. (text, centre x,
+# centre y of the text's box, node?). The root is at size 16, everything else at 14; the
+# title is the scheme's third block.
+
+SCHEME = [
+    ("الهضم", 482, 40, "root"),
+    ("ينقسم إلى", 482, 94, "word"),
+    None,  # the title
+    ("هضم ميكانيكى", 723, 148, "node"),
+    ("هضم كيميائى", 241, 148, "node"),
+    ("بواسطة", 723, 198, "word"),
+    ("الأسنان", 850, 250, "node"),
+    ("عضلات جدار القناة الهضمية", 640, 250, "node"),
+    ("بواسطة", 241, 198, "word"),
+    ("الإنزيمات الهاضمة", 241, 250, "node"),
+    ("يؤدى إلى", 723, 322, "word"),
+    ("تفتيت الطعام وخلطه بالعصارات الهاضمة", 723, 374, "node"),
+    ("التى تحلل", 241, 302, "word"),
+    ("المواد الغذائية المعقدة", 241, 352, "node"),
+    ("إلى", 241, 402, "word"),
+    ("مواد بسيطة قابلة للامتصاص", 241, 452, "node"),
+]
+
+# Which box leads to which, by index in SCHEME, through the connecting word between them.
+SCHEME_LINKS = [
+    (0, 1, [3, 4]),
+    (3, 5, [6, 7]),
+    (4, 8, [9]),
+    ([6, 7], 10, [11]),
+    (9, 12, [13]),
+    (13, 14, [15]),
+]
+
+
+# -- blocks ------------------------------------------------------------------------------
+
+def estimate_width(text, size):
+    return 2 + 0.42 * size * len(text) + 2
+
+
+def run(text, size, color, title):
+    r = {"style": "pictureTitle" if title else "pictureLabel", "text": text}
+    if size != 24 and title:
+        r["size"] = size
+    if size != 20 and not title:
+        r["size"] = size
+    if color and color != "#000000":
+        r["color"] = color
+    return r
+
+
+def make_block(name, b, boxes):
+    texts = b["text"] if isinstance(b["text"], list) else [b["text"]]
+    title = b.get("title", False)
+    size = b.get("size", 24 if title else 20)
+    # Labels standing left of their part end at its side, so they are right-aligned "end"
+    # with the content's space before 5; the others "start".
+    align = "end" if b["anchor"][0] == "r" else "start"
+    if title and "paragraphBox" not in b:
+        align = "start"
+    paragraphs = []
+    for t in texts:
+        p = {"align": align, "runs": [run(t, size, b.get("color"), title)]}
+        if align == "end" and len(texts) == 1 and not title:
+            p["spaceBefore"] = 5
+        paragraphs.append(p)
+    block = {"name": name}
+    if "paragraphBox" in b:
+        block.update({"box": b["paragraphBox"], "kind": "paragraph", "lineBreak": "toFit"})
+    else:
+        w, h = boxes.get(name) or (estimate_width(max(texts, key=len), size),
+                                     2 + 0.892 * size + 1.2792 * size * (len(texts) - 1) + 2)
+        block.update({"box": [w, h], "kind": "point", "lineBreak": "explicit"})
+    block.update({"verticalAlign": "top", "columnCount": "1", "paragraphs": paragraphs})
+    return block
+
+
+def anchored(anchor, w):
+    side, x, y = anchor
+    left = x if side == "l" else x - w if side == "r" else x - w / 2
+    return [round(left, 2), y]
+
+
+def element(name, b, boxes, frames, stacked_at=None):
+    block = make_block(name, b, boxes)
+    e = {}
+    if frames:
+        e["frames"] = b.get("frames", [1, frames])
+    e["block"] = block
+    e["at"] = stacked_at if stacked_at else anchored(b["anchor"], block["box"][0])
+    if b["label"] and not stacked_at:
+        target, point = b["label"][0], b["label"][1]
+        e["label"] = {"target": target, "point": point}
+        if len(b["label"]) > 2:
+            e["label"]["from"] = b["label"][2]
+    return e
+
+
+# -- the scheme's blocks and artwork -----------------------------------------------------
+
+def scheme_blocks():
+    out = []
+    for item in SCHEME:
+        if item is None:
+            out.append(L("أنواع الهضم", ("r", 960, 4), None, title=True, size=18))
+            continue
+        text, cx, cy, kind = item
+        size = 16 if kind == "root" else 14
+        h = 2 + 0.892 * size + 2
+        out.append(L(text, ("c", cx, round(cy - h / 2, 2)), None, size=size, color=GREY))
+    return out
+
+
+def scheme_svg(boxes, names):
+    """Boxes around the nodes and arrows through the connecting words, from the measured
+    text boxes (name -> (w, h)); the words themselves are text blocks."""
+    rects, lines = [], []
+
+    def extent(i):
+        text, cx, cy, kind = SCHEME[i]
+        w, h = boxes[names[i]]
+        size = 16 if kind == "root" else 14
+        top = cy - h / 2
+        # Arabic letters reach below the baseline (the box's bottom) by about a third of the size.
+        return cx - w / 2, top, cx + w / 2, top + h + 0.36 * size
+
+    def frame(i):
+        x0, y0, x1, y1 = extent(i)
+        return x0 - 12, y0 - 4, x1 + 12, y1 + 4
+
+    for i, item in enumerate(SCHEME):
+        if item is None or item[3] == "word":
+            continue
+        x0, y0, x1, y1 = frame(i)
+        fill, stroke = ("#fde8c8", "#c0803a") if item[3] == "root" else ("#eef6ec", "#5f9f6e")
+        rects.append(f'<rect x="{x0:.1f}" y="{y0:.1f}" width="{x1 - x0:.1f}" height="{y1 - y0:.1f}" rx="9" '
+                     f'fill="{fill}" stroke="{stroke}" stroke-width="1.8"/>')
+
+    def arrow_to(x, y):
+        return f'<path d="M{x - 5:.1f} {y - 8:.1f} L{x:.1f} {y:.1f} L{x + 5:.1f} {y - 8:.1f} Z"/>'
+
+    heads = []
+    for src, word, dst in SCHEME_LINKS:
+        srcs = src if isinstance(src, list) else [src]
+        wx0, wy0, wx1, wy1 = extent(word)
+        wcx = (wx0 + wx1) / 2
+        # From each source down to a bar above the word, then the stem through the word.
+        bottoms = [frame(s)[3] for s in srcs]
+        join = max(bottoms) + 8
+        for s in srcs:
+            sx = (frame(s)[0] + frame(s)[2]) / 2
+            lines.append(f'M{sx:.1f} {frame(s)[3]:.1f} L{sx:.1f} {join:.1f}')
+        if len(srcs) > 1:
+            xs = [(frame(s)[0] + frame(s)[2]) / 2 for s in srcs]
+            lines.append(f'M{min(xs):.1f} {join:.1f} L{max(xs):.1f} {join:.1f}')
+        lines.append(f'M{wcx:.1f} {join:.1f} L{wcx:.1f} {wy0 - 4:.1f}')
+        # From below the word to each destination.
+        tops = [frame(d)[1] for d in dst]
+        split = wy1 + 6
+        lines.append(f'M{wcx:.1f} {wy1 + 3:.1f} L{wcx:.1f} {split:.1f}')
+        xs = [(frame(d)[0] + frame(d)[2]) / 2 for d in dst]
+        if len(dst) > 1:
+            lines.append(f'M{min(xs):.1f} {split:.1f} L{max(xs):.1f} {split:.1f}')
+        for d, dx in zip(dst, xs):
+            lines.append(f'M{dx:.1f} {split:.1f} L{dx:.1f} {frame(d)[1] - 1:.1f}')
+            heads.append(arrow_to(dx, frame(d)[1] - 1))
+        del tops
+
+    # The one-word scheme "الهضم ينقسم إلى" splits into two branches: draw that bar wider.
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="964" height="508" viewBox="0 0 964 508">\n'
+        '  <!-- The kinds of digestion as a scheme: digestion is mechanical (teeth and the muscles of the\n'
+        '       gut wall break food up and mix it with the digestive juices) and chemical (enzymes break\n'
+        '       complex food down into simple substances that can be absorbed). The words are text blocks\n'
+        '       of the viewer; written by scripts/make-digestion-viewers.py from their measured boxes. -->\n'
+        f'  <g fill="none" stroke="#6b7b70" stroke-width="1.8">\n    <path d="{" ".join(lines)}"/>\n  </g>\n'
+        f'  <g fill="#6b7b70">{"".join(heads)}</g>\n'
+        f'  <g>{"".join(rects)}</g>\n'
+        '</svg>\n')
+
+
+# -- measuring ---------------------------------------------------------------------------
+
+def measure(lesson, viewers_elements):
+    """Lays every block out in the built lesson; returns name -> (w, h) as measured."""
+    script = ["tick 45", "click s", "tick 2"]
+    page = 1
+    wanted = []
+    for v, elements in viewers_elements:
+        while page < v["page"]:
+            script += ["press summary/N", "release summary/N", "tick 1"]
+            page += 1
+        frames = sorted({tuple(e.get("frames", [1, 1])) for e in elements if "block" in e})
+        for frame in (1, 2):
+            names = [e["block"]["name"] for e in elements
+                     if "block" in e and e.get("frames", [1, 1])[0] <= frame <= e.get("frames", [1, 1])[1]]
+            if frame == 2:
+                if not any(f[1] >= 2 for f in frames):
+                    break
+                script += ["press summary/V/N_Pic", "release summary/V/N_Pic", "tick 1"]
+            for n in names:
+                script.append(f"layout summary/V/{n}")
+                wanted.append(n)
+            if frame == 2:
+                script += ["press summary/V/P_Pic", "release summary/V/P_Pic", "tick 1"]
+    out = subprocess.run([lesson, "--headless", "--script", "-"], input="\n".join(script) + "\n",
+                         capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit(f"measuring failed: {out.stderr.strip()}")
+    sizes = {}
+    for line in out.stdout.splitlines():
+        if not line.startswith("{") or '"path"' not in line:
+            continue
+        j = json.loads(line)
+        name = j["path"].rsplit("/", 1)[1]
+        w, h = j["box"]
+        sizes[name] = (math.ceil(w * 20 - 1e-6) / 20, math.ceil(h * 20 - 1e-6) / 20)
+    missing = [n for n in wanted if n not in sizes]
+    if missing:
+        sys.exit(f"measuring failed: no layout for {missing}")
+    return sizes
+
+
+# -- writing -----------------------------------------------------------------------------
+
+def known_boxes():
+    boxes = {}
+    for v in VIEWERS:
+        path = f"{VIEWERS_DIR}/p{v['page']:02d}.json"
+        if not os.path.exists(path):
+            continue
+        for c in json.load(open(path, encoding="utf-8"))["classes"]:
+            for e in c["timeline"]:
+                if "block" in e:
+                    boxes[e["block"]["name"]] = tuple(e["block"]["box"])
+    return boxes
+
+
+def build(boxes, stacked=False):
+    """The records; `stacked` puts every block in a column at the left of its viewer, without
+    labels, so that a build for measuring passes the layout checks whatever the widths."""
+    serial = 151
+    result = []
+    for v in VIEWERS:
+        blocks = scheme_blocks() if v.get("scheme") else v["blocks"]
+        pages = v.get("pages", 1)
+        timeline = []
+        if v.get("scheme"):
+            timeline.append({"art": ART_PREFIX + "p20-kinds-of-digestion.svg", "at": [0, 0]})
+        for art, frames in v.get("art", []):
+            e = {"art": ART_PREFIX + art, "at": [0, 0]}
+            if frames and pages > 1:
+                e = {"frames": frames, **e}
+            timeline.append(e)
+        names = []
+        y = 0
+        for b in blocks:
+            name = f"__id{serial}_"
+            serial += 1
+            names.append(name)
+            timeline.append(element(name, b, boxes, pages if pages > 1 else 0, [0, y] if stacked else None))
+            y += 60 if "paragraphBox" in b else 26
+        h = v["size"][1]
+        timeline.append({"child": "P_Pic", "class": "PicPrevB_110", "at": [0, h - ARROW_H]})
+        timeline.append({"child": "N_Pic", "class": "PicNextB_111", "at": [44, h - ARROW_H]})
+        record = {
+            "class": v["class"], "type": "clip", "behaviour": "PictureViewer",
+            "params": {"pages": pages, "form": "twoEnded" if pages > 1 else "singlePage", "size": v["size"]},
+            "frames": pages, "typefaces": ["Font_5"], "timeline": timeline,
+        }
+        result.append((v, record, names))
+    assert serial == 240, serial
+    return result
+
+
+def dump_record(record):
+    """One element per line, so a diff shows which block moved."""
+    head = {k: record[k] for k in record if k != "timeline"}
+    text = json.dumps(head, ensure_ascii=False)[:-1]
+    lines = ",\n    ".join(json.dumps(e, ensure_ascii=False) for e in record["timeline"])
+    return '{"classes": [\n  ' + text + ', "timeline": [\n    ' + lines + "\n  ]}\n]}\n"
+
+
+def write_places(built):
+    path = f"{VIEWERS_DIR}/places.json"
+    doc = json.load(open(path, encoding="utf-8"))
+    mine = {v["class"] for v, _, _ in built}
+    kept = [e for e in doc["timeline"] if e.get("class") not in mine]
+    for v, _, _ in built:
+        kept.append({"frames": [v["page"], v["page"]], "child": "V", "class": v["class"], "at": v["place"]})
+    kept.sort(key=lambda e: (e["frames"][0], e["child"]))
+    lines = ",\n  ".join(json.dumps(e, ensure_ascii=False) for e in kept)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('{"timeline": [\n  ' + lines + "\n]}\n")
+
+
+def write(built, boxes):
+    for v, record, names in built:
+        with open(f"{VIEWERS_DIR}/p{v['page']:02d}.json", "w", encoding="utf-8") as f:
+            f.write(dump_record(record))
+        if v.get("scheme"):
+            named = [n for n in names]
+            # SCHEME lists the title as None at its place; names follow the same order.
+            sizes = {n: boxes.get(n) or tuple(next(e for e in record["timeline"]
+                                                   if e.get("block", {}).get("name") == n)["block"]["box"])
+                     for n in named}
+            with open(f"{ART_DIR}/p20-kinds-of-digestion.svg", "w", encoding="utf-8") as f:
+                f.write(scheme_svg(sizes, named))
+    write_places(built)
+
+
+def main():
+    boxes = known_boxes()
+    if len(sys.argv) == 3 and sys.argv[1] == "--measure":
+        # Build the lesson with the blocks stacked, lay them out, then write the real records.
+        build_dir = sys.argv[2]
+        built = build(boxes, stacked=True)
+        write(built, boxes)
+        subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "lesson"], check=True,
+                       stdout=subprocess.DEVNULL)
+        boxes.update(measure(os.path.join(build_dir, "lesson"), [(v, r["timeline"]) for v, r, _ in built]))
+    elif len(sys.argv) != 1:
+        sys.exit(__doc__)
+    built = build(boxes)
+    write(built, boxes)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,50 @@
+// A label ties a text block to the part of the artwork it names: the id of an
+// element of one of its holder's SVG artworks, and the point, in the holder's
+// coordinates, where its leader line ends. The leader is drawn from the record
+// (never painted into the artwork), from a side of the label's box to the point.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace lesson {
+
+enum class LabelSide { Nearest, Start, End, Top, Bottom };
+
+struct Label {
+    std::string target;  // the SVG element's id, without '#'
+    double x = 0, y = 0; // where the leader ends, in the holder's coordinates
+    LabelSide from = LabelSide::Nearest;
+};
+
+// A rectangle in the holder's coordinates, x0 <= x1, y0 <= y1.
+struct LabelBox {
+    double x0, y0, x1, y1;
+};
+
+// The leader line: from (x0, y0), just outside the label's box, to the label's point.
+struct Leader {
+    double x0, y0, x1, y1;
+    LabelSide side;  // the side it leaves from (never Nearest)
+};
+
+// The gap between a label's box and the start of its leader, so the line never
+// touches the text.
+constexpr double kLeaderGap = 2;
+// The leader's stroke width and the radius of the dot at its point.
+constexpr double kLeaderWidth = 1.25;
+constexpr double kLeaderDot = 2.5;
+
+// Where the leader of `label` runs for a label box `box`. It leaves the side the
+// record names, or else the side that faces the point (left or right when the point
+// is at least as far out sideways as up or down); from the middle of that side, moved
+// towards the point's height (or x) within the side's middle part, so a label beside
+// its part gets a level line.
+Leader leaderLine(const LabelBox& box, const Label& label);
+
+// The side's name as written in content ("start", "end", "top", "bottom").
+const char* sideName(LabelSide side);
+
+}  // namespace lesson

@@ -1,0 +1,291 @@
+#include "summary/viewer_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <librsvg/rsvg.h>
+
+#include "base/assets.h"
+#include "platform/content/model.h"
+#include "platform/runtime/stage.h"
+#include "text/layout.h"
+
+namespace lesson {
+
+namespace {
+
+// Boxes touching along an edge do not overlap; a hair's breadth of rounding is allowed.
+constexpr double kSlack = 0.01;
+
+std::string describe(const LabelBox& b) {
+    char out[96];
+    std::snprintf(out, sizeof out, "[%.2f, %.2f]-[%.2f, %.2f]", b.x0, b.y0, b.x1, b.y1);
+    return out;
+}
+
+bool overlap(const LabelBox& a, const LabelBox& b) {
+    return a.x0 < b.x1 - kSlack && b.x0 < a.x1 - kSlack && a.y0 < b.y1 - kSlack && b.y0 < a.y1 - kSlack;
+}
+
+bool inside(const LabelBox& inner, const LabelBox& outer) {
+    return inner.x0 >= outer.x0 - kSlack && inner.y0 >= outer.y0 - kSlack && inner.x1 <= outer.x1 + kSlack &&
+           inner.y1 <= outer.y1 + kSlack;
+}
+
+bool contains(const LabelBox& b, double x, double y) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }
+
+// Whether the segment passes through the inside of the box (Liang-Barsky clipping).
+bool crosses(const Leader& l, const LabelBox& b) {
+    double t0 = 0, t1 = 1, dx = l.x1 - l.x0, dy = l.y1 - l.y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {l.x0 - (b.x0 + kSlack), (b.x1 - kSlack) - l.x0, l.y0 - (b.y0 + kSlack), (b.y1 - kSlack) - l.y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Parsed artwork, for sizes and element boxes.
+class Artwork {
+public:
+    explicit Artwork(const AssetStore& store) : store_(store) {}
+    ~Artwork() {
+        for (auto& [path, h] : handles_)
+            if (h.handle) g_object_unref(h.handle);
+    }
+    Artwork(const Artwork&) = delete;
+    Artwork& operator=(const Artwork&) = delete;
+
+    // The artwork's size in logical pixels; false when it cannot be read.
+    bool size(const std::string& path, double& w, double& h) {
+        const Handle& a = handle(path);
+        w = a.w;
+        h = a.h;
+        return a.handle != nullptr;
+    }
+
+    // The box an element covers (stroke included) in the artwork's own pixels,
+    // with every transform above it and the viewBox applied; false when the
+    // artwork has no element of that id.
+    bool element(const std::string& path, const std::string& id, LabelBox& box) {
+        const Handle& a = handle(path);
+        std::string ref = "#" + id;
+        if (!a.handle || !rsvg_handle_has_sub(a.handle, ref.c_str())) return false;
+        RsvgRectangle viewport{0, 0, a.w, a.h}, ink, logical;
+        GError* err = nullptr;
+        bool ok = rsvg_handle_get_geometry_for_layer(a.handle, ref.c_str(), &viewport, &ink, &logical, &err);
+        if (err) g_error_free(err);
+        if (!ok) return false;
+        box = {ink.x, ink.y, ink.x + ink.width, ink.y + ink.height};
+        return true;
+    }
+
+private:
+    struct Handle {
+        RsvgHandle* handle = nullptr;
+        double w = 0, h = 0;
+    };
+    const Handle& handle(const std::string& path) {
+        auto it = handles_.find(path);
+        if (it != handles_.end()) return it->second;
+        Handle a;
+        Bytes b = store_.find(path);
+        if (!b.empty()) a.handle = rsvg_handle_new_from_data(b.data(), b.size(), nullptr);
+        if (a.handle && !rsvg_handle_get_intrinsic_size_in_pixels(a.handle, &a.w, &a.h)) {
+            g_object_unref(a.handle);
+            a.handle = nullptr;
+        }
+        return handles_.emplace(path, a).first->second;
+    }
+    const AssetStore& store_;
+    std::map<std::string, Handle> handles_;
+};
+
+// One thing a viewer shows, where and on which of its frames.
+struct Item {
+    enum Kind { Text, Arrow, Picture } kind;
+    const Element* element;
+    LabelBox box;
+
+    bool sharesFrames(const Item& o) const {
+        return element->first <= o.element->last && o.element->first <= element->last;
+    }
+};
+
+LabelBox placed(const Element& e, double w, double h) {
+    Placement p = e.placementAt(e.first);
+    return {p.x, p.y, p.x + w * p.sx, p.y + h * p.sy};
+}
+
+class ViewerChecker {
+public:
+    ViewerChecker(const Lesson& lesson, Artwork& art, Errors& errors)
+        : lesson_(lesson), art_(art), errors_(errors) {}
+
+    void check(const ClassDesc& viewer);
+
+private:
+    void fail(const Element& e, const std::string& field, const std::string& message) {
+        errors_.push_back(Error{e.source + field, message});
+    }
+    std::vector<Item> items(const ClassDesc& viewer);
+    void checkLabel(const Item& label, const std::vector<Item>& all);
+
+    const Lesson& lesson_;
+    Artwork& art_;
+    Errors& errors_;
+};
+
+std::vector<Item> ViewerChecker::items(const ClassDesc& viewer) {
+    std::vector<Item> out;
+    for (const Element& e : viewer.timeline) {
+        if (e.kind == ElementKind::Block) {
+            text::Layout layout = text::layoutBlock(*e.block, *lesson_.typefaces);
+            out.push_back({Item::Text, &e, placed(e, layout.width, layout.height)});
+        } else if (e.kind == ElementKind::Art) {
+            double w = 0, h = 0;
+            if (art_.size(e.asset, w, h)) out.push_back({Item::Picture, &e, placed(e, w, h)});
+        } else if (e.kind == ElementKind::Child) {
+            // A button child covers its hit area and what its faces draw.
+            const ClassDesc* cls = lesson_.find(e.childClass);
+            if (!cls || cls->type != ClassType::Button) continue;
+            LabelBox b{cls->hit[0], cls->hit[1], cls->hit[0] + cls->hit[2], cls->hit[1] + cls->hit[3]};
+            for (const auto& face : cls->faces)
+                for (const Element& f : face) {
+                    double w = 0, h = 0;
+                    if (f.kind != ElementKind::Art || !art_.size(f.asset, w, h)) continue;
+                    LabelBox fb = placed(f, w, h);
+                    b = {std::min(b.x0, fb.x0), std::min(b.y0, fb.y0), std::max(b.x1, fb.x1), std::max(b.y1, fb.y1)};
+                }
+            Placement p = e.placementAt(e.first);
+            out.push_back({Item::Arrow, &e, {b.x0 + p.x, b.y0 + p.y, b.x1 + p.x, b.y1 + p.y}});
+        }
+    }
+    return out;
+}
+
+void ViewerChecker::check(const ClassDesc& viewer) {
+    const nlohmann::json& size = viewer.params.value("size", nlohmann::json());
+    if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) return;
+    LabelBox place{0, 0, size[0].get<double>(), size[1].get<double>()};
+    std::vector<Item> all = items(viewer);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Item& a = all[i];
+        const std::string what = a.kind == Item::Text ? "text block \"" + a.element->name + "\""
+                                 : a.kind == Item::Arrow ? "arrow \"" + a.element->name + "\""
+                                                         : "artwork \"" + a.element->asset + "\"";
+        if (!inside(a.box, place))
+            fail(*a.element, "", what + " at " + describe(a.box) + " reaches outside the viewer's place " +
+                                     describe(place) + " (" + viewer.name + ")");
+        if (a.kind == Item::Picture) continue;
+        for (size_t k = i + 1; k < all.size(); ++k) {
+            const Item& b = all[k];
+            if (b.kind == Item::Picture || (a.kind == Item::Arrow && b.kind == Item::Arrow)) continue;
+            if (a.sharesFrames(b) && overlap(a.box, b.box))
+                fail(*b.element, "", (b.kind == Item::Text ? "text block \"" + b.element->name + "\""
+                                                           : "arrow \"" + b.element->name + "\"") +
+                                         " at " + describe(b.box) + " overlaps " + what + " at " + describe(a.box));
+        }
+        if (a.kind == Item::Text && a.element->label) checkLabel(a, all);
+    }
+}
+
+void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
+    const Label& label = *item.element->label;
+    // The target is an element of an artwork the viewer shows with the label.
+    bool found = false, within = false;
+    LabelBox part{};
+    for (const Item& art : all) {
+        if (art.kind != Item::Picture || !art.sharesFrames(item)) continue;
+        LabelBox b;
+        if (!art_.element(art.element->asset, label.target, b)) continue;
+        Placement p = art.element->placementAt(art.element->first);
+        part = {p.x + b.x0 * p.sx, p.y + b.y0 * p.sy, p.x + b.x1 * p.sx, p.y + b.y1 * p.sy};
+        found = true;
+        if (contains(part, label.x, label.y)) {
+            within = true;
+            break;
+        }
+    }
+    if (!found) return fail(*item.element, "/label/target",
+                            "no element with id \"" + label.target + "\" in the artwork shown with the label");
+    if (!within) return fail(*item.element, "/label/point",
+                             "point [" + std::to_string(label.x) + ", " + std::to_string(label.y) +
+                                 "] lies outside \"" + label.target + "\" at " + describe(part));
+    if (contains(item.box, label.x, label.y))
+        return fail(*item.element, "/label/point", "point lies inside the label's own box " + describe(item.box));
+    Leader l = leaderLine(item.box, label);
+    // The leader must leave its own box, not run back across it.
+    LabelBox own = item.box;
+    if (crosses(l, own))
+        fail(*item.element, "/label/from",
+             std::string("the leader from side \"") + sideName(l.side) + "\" runs across its own label");
+    for (const Item& other : all) {
+        if (&other == &item || other.kind == Item::Picture || !other.sharesFrames(item)) continue;
+        if (crosses(l, other.box))
+            fail(*item.element, "/label",
+                 "the leader line crosses " +
+                     (other.kind == Item::Text ? "text block \"" + other.element->name + "\""
+                                               : "arrow \"" + other.element->name + "\"") +
+                     " at " + describe(other.box));
+    }
+}
+
+// Where each viewer stands on the stage: the sum of the placements from the root down.
+void checkOnStage(const Lesson& lesson, Errors& errors) {
+    const ClassDesc* root = lesson.find("LessonRoot");
+    if (!root) return;
+    std::function<void(const ClassDesc&, double, double, int)> walk = [&](const ClassDesc& c, double x, double y,
+                                                                          int depth) {
+        if (depth > 16) return;
+        for (const Element& e : c.timeline) {
+            if (e.kind != ElementKind::Child) continue;
+            const ClassDesc* child = lesson.find(e.childClass);
+            if (!child) continue;
+            Placement p = e.placementAt(e.first);
+            double cx = x + p.x, cy = y + p.y;
+            if (child->behaviour == "PictureViewer") {
+                const nlohmann::json& size = child->params.value("size", nlohmann::json());
+                if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) continue;
+                LabelBox onStage{cx, cy, cx + size[0].get<double>(), cy + size[1].get<double>()};
+                if (!inside(onStage, {0, 0, kStageWidth, kStageHeight}))
+                    errors.push_back(Error{e.source + "/at", "viewer " + child->name + " placed at " +
+                                                                 describe(onStage) + " reaches outside the stage"});
+            }
+            walk(*child, cx, cy, depth + 1);
+        }
+    };
+    walk(*root, 0, 0, 0);
+}
+
+}  // namespace
+
+ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
+    Errors errors;
+    Artwork art(store);
+    ViewerChecker checker(lesson, art, errors);
+    for (const auto& [name, c] : lesson.classes) {
+        if (c.behaviour == "PictureViewer") {
+            checker.check(c);
+            continue;
+        }
+        // Elsewhere a leader would be drawn without these checks.
+        for (const Element& e : c.timeline)
+            if (e.label)
+                errors.push_back(Error{e.source + "/label", "only the text blocks of a picture viewer carry labels"});
+    }
+    checkOnStage(lesson, errors);
+    return errors;
+}
+
+}  // namespace lesson

@@ -1,0 +1,18 @@
+// The build's checks of the picture viewers: every text, picture and arrow of a
+// viewer lies inside its place (params "size") and, where the viewer stands, on
+// the stage; no two texts shown together overlap, none covers an arrow; each
+// label names an element of the viewer's artwork, its point lies inside that
+// element's box, and its leader line crosses no other text and no arrow.
+#pragma once
+
+#include "base/error.h"
+
+namespace lesson {
+
+struct Lesson;
+class AssetStore;
+
+// Every fault found, each at "content/file#/pointer".
+ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store);
+
+}  // namespace lesson

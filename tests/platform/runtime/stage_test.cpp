@@ -1,0 +1,157 @@
+// Pointer dispatch and per-tick handlers of the stage, on every screen alike:
+// which face a button shows, which button a point hits, what an inactive
+// control does with the pointer, and when a per-tick handler acts.
+#include <gtest/gtest.h>
+
+#include "support/named_cases.h"
+#include "support/lesson_session.h"
+
+namespace lesson::testing {
+namespace {
+
+// The exercises opened and paged to page 28, pressing Next each time with the
+// pointer kept down on it; page 28 is reached with Next still held.
+std::vector<std::string> toLastPageHoldingNext() {
+    std::vector<std::string> s = {"click sce2"};
+    for (int i = 0; i < 27; ++i) s.insert(s.end(), {"tick 1", "press N"});
+    return s;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct FaceCase {
+    const char* name;
+    std::vector<std::string> script;
+    const char* control;
+    const char* face;
+    friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ButtonFace : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(ButtonFace, FollowsThePointerAndTheControlsState) {
+    Session s;
+    for (const std::string& line : GetParam().script) s.run(line);
+    EXPECT_EQ(s.control(GetParam().control)["face"], GetParam().face);
+}
+
+const std::vector<std::string> kPreviousHeldOnPageOne = {"click sce2", "press P", "tick 1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, ButtonFace,
+    ::testing::Values(
+        FaceCase{"ActiveButtonUnderThePointerShowsOver", {"click sce2", "tick 1", "release N"}, "N", "over"},
+        FaceCase{"ActiveButtonHeldShowsDown", {"click sce2", "tick 1", "press N"}, "N", "down"},
+        FaceCase{"ButtonThePointerLeftShowsUp", {"click sce2", "tick 1", "release N", "move 600 300"}, "N", "up"},
+        // Dimmed by the per-tick check while the pointer rests on it.
+        FaceCase{"ButtonDimmedUnderThePointerShowsUp", {"click sce2", "release P", "tick 1"}, "P", "up"},
+        FaceCase{"ButtonDimmedWhileHeldShowsUp", kPreviousHeldOnPageOne, "P", "up"},
+        FaceCase{"DimmedButtonReleasedShowsUp", kPreviousHeldOnPageOne + std::vector<std::string>{"release P"}, "P",
+                 "up"},
+        FaceCase{"DimmedButtonThePointerLeftShowsUp",
+                 kPreviousHeldOnPageOne + std::vector<std::string>{"release P", "move 600 300"}, "P", "up"},
+        FaceCase{"DimmedButtonStaysUpAfterPagingOn",
+                 kPreviousHeldOnPageOne + std::vector<std::string>{"release P", "move 600 300", "press N", "tick 1"},
+                 "P", "up"},
+        FaceCase{"NextDimmedOnTheLastPageWhileHeldShowsUp", toLastPageHoldingNext() + std::vector<std::string>{"tick 1"},
+                 "N", "up"},
+        FaceCase{"NextDimmedOnTheLastPageReleasedAndLeftShowsUp",
+                 toLastPageHoldingNext() + std::vector<std::string>{"tick 1", "release N", "move 600 300"}, "N", "up"},
+        FaceCase{"NextActiveAgainAfterPagingBackShowsUp",
+                 toLastPageHoldingNext() +
+                     std::vector<std::string>{"tick 1", "release N", "move 600 300", "press P", "tick 1"},
+                 "N", "up"}),
+    byName);
+
+// Next's over label shows only with its over face: after a press held across
+// the tick that dims Next on page 28, the up label stands again once released.
+TEST(ButtonFace, DimmedNextShowsItsUpLabelAfterTheRelease) {
+    Session s;
+    for (const std::string& line : toLastPageHoldingNext() + std::vector<std::string>{"tick 1", "release N", "move 5 5"})
+        s.run(line);
+    nlohmann::json blocks = s.state()["blocks"];
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), "__id25_"), blocks.end()) << blocks.dump();
+    EXPECT_EQ(std::find(blocks.begin(), blocks.end(), "__id26_"), blocks.end()) << blocks.dump();
+}
+
+// A dimmed control swallows the pointer: neither its press nor its click
+// handlers run, whatever they check themselves.
+TEST(InactiveControl, RunsNoHandlerOnItsPressOrClick) {
+    Session s;
+    s.run({"click sce2", "tick 1"});
+    Button* previous = s.stage().find("P")->asButton();
+    ASSERT_FALSE(previous->enabled());
+    int presses = 0, clicks = 0;
+    previous->attach(PointerEvent::Press, "countPress", [&] { ++presses; });
+    previous->attach(PointerEvent::Click, "countClick", [&] { ++clicks; });
+    s.run("click P");
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(clicks, 0);
+    previous->setActive(true);
+    s.run("click P");
+    EXPECT_EQ(presses, 1) << "the same control, active, runs both";
+    EXPECT_EQ(clicks, 1);
+}
+
+// Two buttons placed over each other on the main menu: the one placed later
+// stands on top, takes the pointer, and swallows it while inactive.
+class OverlappingButtons : public ::testing::Test {
+protected:
+    static const EditedContent& content() {
+        static const EditedContent c({{"shell/root.json", editedRoot([](nlohmann::json& root) {
+                                           root["timeline"].push_back(
+                                               {{"scene", "main"}, {"child", "low"}, {"class", "Symbol4_3"}, {"at", {100, 100}}});
+                                           root["timeline"].push_back(
+                                               {{"scene", "main"}, {"child", "high"}, {"class", "Symbol5_2"}, {"at", {100, 100}}});
+                                       })}});
+        return c;
+    }
+};
+
+TEST_F(OverlappingButtons, TheTopmostTakesThePointer) {
+    Session s(content());
+    double x, y;
+    ASSERT_TRUE(Driver::controlCentre(*s.stage().find("low"), x, y));
+    EXPECT_EQ(s.stage().buttonAt(x, y), s.stage().find("high"));
+    int low = 0, high = 0;
+    s.stage().find("low")->asButton()->attach(PointerEvent::Press, "countLow", [&] { ++low; });
+    s.stage().find("high")->asButton()->attach(PointerEvent::Press, "countHigh", [&] { ++high; });
+    s.stage().pointerDown(x, y);
+    s.stage().pointerUp(x, y);
+    EXPECT_EQ(high, 1);
+    EXPECT_EQ(low, 0);
+    s.stage().find("high")->asButton()->setActive(false);
+    s.stage().pointerDown(x, y);
+    s.stage().pointerUp(x, y);
+    EXPECT_EQ(high, 1) << "inactive: it runs nothing";
+    EXPECT_EQ(low, 0) << "and the button beneath it gets nothing either";
+}
+
+// The main menu given a Previous and a Next of its own, named as the
+// exercises' controls: the exercises' per-tick check, still attached to the
+// root, must not dim them on any frame of the main menu.
+TEST(TickHandler, ActsOnlyWhileItsSceneIsShown) {
+    static const EditedContent content({{"shell/root.json", editedRoot([](nlohmann::json& root) {
+                                             root["timeline"].push_back(
+                                                 {{"scene", "main"}, {"child", "P"}, {"class", "PrevB_11"}, {"at", {700, 100}}});
+                                             root["timeline"].push_back(
+                                                 {{"scene", "main"}, {"child", "N"}, {"class", "NextB_10"}, {"at", {820, 100}}});
+                                         })}});
+    Session s(content);
+    s.run({"click sce2", "tick 1"});
+    ASSERT_EQ(s.control("P")["opacity"], 0.5) << "in q1 the check acts";
+    s.run("click MainB");
+    ASSERT_EQ(s.state()["tick_handlers"], 1);
+    for (int frame = 1; frame <= 42; ++frame) {
+        ASSERT_EQ(s.frame(), frame);
+        EXPECT_EQ(s.control("P")["opacity"], 1.0) << "main frame " << frame;
+        EXPECT_EQ(s.control("N")["opacity"], 1.0) << "main frame " << frame;
+        s.run("tick 1");
+    }
+}
+
+}  // namespace
+}  // namespace lesson::testing

@@ -1,0 +1,138 @@
+// The two viewers with a second page, on summary pages 27 and 29, paged by their own
+// arrows: which blocks each page shows, how the arrows look at once and after the next
+// tick, and that leaving the summary page forgets the viewer's page.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../support/lesson_session.h"
+
+namespace lesson {
+namespace {
+
+using testing::Session;
+
+struct TwoPageViewer {
+    const char* name;
+    const char* cls;
+    int summaryPage;
+    std::vector<std::string> page1Only, shared, page2Only;
+    friend void PrintTo(const TwoPageViewer& v, std::ostream* os) { *os << v.cls; }
+};
+
+// The small intestine: its title and nine labels on page 1, the wall section's title
+// alone on page 2. The pancreas: title and three labels on page 1 only, three labels on
+// both pages, the enzymes' title and label on page 2 only.
+const TwoPageViewer kViewers[] = {
+    {"SmallIntestine", "Pictuer27_95", 27,
+     {"__id198_", "__id199_", "__id200_", "__id201_", "__id202_", "__id203_", "__id204_", "__id205_", "__id206_",
+      "__id207_"},
+     {},
+     {"__id208_"}},
+    {"Pancreas", "Pictuer29_99", 29,
+     {"__id215_", "__id216_", "__id217_", "__id218_"},
+     {"__id219_", "__id220_", "__id221_"},
+     {"__id222_", "__id223_"}},
+};
+
+// How a control looks: "active" (opacity 1, enabled) or "inactive" (0.5, disabled);
+// anything else is a fault of its own.
+std::string look(const nlohmann::json& c) {
+    if (c.is_null()) return "missing";
+    if (c["opacity"] == 1.0 && c["enabled"] == true) return "active";
+    if (c["opacity"] == 0.5 && c["enabled"] == false) return "inactive";
+    return "mixed";
+}
+
+class TwoPageViewerTest : public ::testing::TestWithParam<TwoPageViewer> {
+protected:
+    // Opens the summary and pages to the viewer's page with the summary's Next.
+    void openItsPage() {
+        s.run({"tick 45", "click s", "tick 1"});
+        for (int p = 1; p < GetParam().summaryPage; ++p) s.run({"press summary/N", "release summary/N", "tick 1"});
+        ASSERT_EQ(s.clip("summary")["frame"], GetParam().summaryPage);
+        ASSERT_EQ(s.clip("summary/V")["class"], GetParam().cls);
+    }
+    std::set<std::string> shownBlocks() {
+        std::set<std::string> out;
+        const nlohmann::json state = s.state();
+        for (const auto& b : state["blocks"]) out.insert(b.get<std::string>());
+        return out;
+    }
+    // The viewer shows exactly the blocks of its `page`: all of them, and none of the other page's own.
+    void expectPage(int page, const std::string& when) {
+        const TwoPageViewer& v = GetParam();
+        EXPECT_EQ(s.clip("summary/V")["frame"], page) << when;
+        EXPECT_EQ(s.clip("summary")["frame"], v.summaryPage) << when << ": the viewer moved the summary";
+        std::set<std::string> shown = shownBlocks();
+        const auto& own = page == 1 ? v.page1Only : v.page2Only;
+        const auto& other = page == 1 ? v.page2Only : v.page1Only;
+        for (const std::string& b : own) EXPECT_TRUE(shown.count(b)) << when << ": " << b << " not shown";
+        for (const std::string& b : v.shared) EXPECT_TRUE(shown.count(b)) << when << ": shared " << b << " not shown";
+        for (const std::string& b : other) EXPECT_FALSE(shown.count(b)) << when << ": " << b << " of the other page shown";
+    }
+    void expectArrows(const std::string& prev, const std::string& next, const std::string& when) {
+        EXPECT_EQ(look(s.control("summary/V/P_Pic")), prev) << when << ": P_Pic";
+        EXPECT_EQ(look(s.control("summary/V/N_Pic")), next) << when << ": N_Pic";
+    }
+
+    Session s;
+};
+
+TEST_P(TwoPageViewerTest, PagesToItsSecondPageAndBack) {
+    openItsPage();
+    expectPage(1, "page 1");
+    expectArrows("inactive", "active", "page 1 after a tick");
+
+    // Each press: the viewer's page and its arrows at once, then after the release and a tick.
+    struct Step {
+        const char* arrow;
+        int page;
+        const char *prevAtOnce, *nextAtOnce, *prevAfterTick, *nextAfterTick;
+    };
+    const Step steps[] = {
+        {"N_Pic", 2, "active", "active", "active", "inactive"},
+        {"N_Pic", 2, "active", "inactive", "active", "inactive"},  // Next on the last page does nothing
+        {"P_Pic", 1, "active", "active", "inactive", "active"},
+        {"P_Pic", 1, "inactive", "active", "inactive", "active"},  // Previous on page 1 does nothing
+        // Back on page 1 its first-frame action ran again; one press still moves one page.
+        {"N_Pic", 2, "active", "active", "active", "inactive"},
+    };
+    for (const Step& step : steps) {
+        const std::string control = std::string("summary/V/") + step.arrow;
+        const std::string when = std::string(step.arrow) + " pressed, page " + std::to_string(step.page);
+        s.run("press " + control);
+        expectPage(step.page, when);
+        expectArrows(step.prevAtOnce, step.nextAtOnce, when + ", before the tick");
+        s.run({"release " + control, "tick 1"});
+        expectArrows(step.prevAfterTick, step.nextAfterTick, when + ", after a tick");
+    }
+}
+
+TEST_P(TwoPageViewerTest, LeavingTheSummaryPageOnPageTwoForgetsIt) {
+    openItsPage();
+    // Away to the next summary page and back, then to the previous one and back.
+    for (const auto& [away, back] : {std::pair<std::string, std::string>{"summary/N", "summary/P"},
+                                     std::pair<std::string, std::string>{"summary/P", "summary/N"}}) {
+        SCOPED_TRACE(away);
+        s.run({"press summary/V/N_Pic", "release summary/V/N_Pic", "tick 1"});
+        expectPage(2, "before leaving");
+
+        s.run({"press " + away, "release " + away, "tick 1"});
+        EXPECT_NE(s.clip("summary/V")["class"], GetParam().cls);
+        s.run("press " + back);
+        expectPage(1, "coming back");
+        expectArrows("active", "active", "coming back, before the tick");
+        s.run({"release " + back, "tick 1"});
+        expectArrows("inactive", "active", "coming back, after a tick");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewers, TwoPageViewerTest, ::testing::ValuesIn(kViewers),
+                         [](const ::testing::TestParamInfo<TwoPageViewer>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lesson

@@ -1,0 +1,159 @@
+// The build turns away a picture viewer whose labels point at nothing or beside
+// the part they name, whose texts leave its place or cover each other or its
+// arrows, or whose leader lines cross another text. Each case is the small good
+// viewer below with one fault put in.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "base/assets.h"
+#include "platform/content/loader.h"
+#include "platform/content/model.h"
+#include "platform/runtime/behaviour.h"
+#include "shell/behaviours.h"
+#include "summary/viewer_check.h"
+
+namespace lesson {
+namespace {
+
+using nlohmann::json;
+
+// A 300 x 200 viewer: a picture with a leaf (150..250 x 40..120) and a root
+// (20..60 x 140..160), a title, one label pointing at the leaf, and its arrows.
+const char* kArt = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="170" viewBox="0 0 300 170">
+  <g transform="translate(150 40)"><rect id="leaf" width="100" height="80" fill="#4a4"/></g>
+  <rect id="root" x="20" y="140" width="40" height="20" fill="#a74"/>
+</svg>)svg";
+
+json block(const std::string& name, const std::string& text) {
+    return {{"name", name},
+            {"box", {60, 25}},
+            {"kind", "point"},
+            {"lineBreak", "explicit"},
+            {"paragraphs", {{{"runs", {{{"style", "pictureLabel"}, {"text", text}}}}}}}};
+}
+
+json goodViewer() {
+    json title = block("__fxTitle_", "ورقة");
+    title["paragraphs"][0]["runs"][0]["style"] = "pictureTitle";
+    return {{"class", "FixView_1"},
+            {"type", "clip"},
+            {"behaviour", "PictureViewer"},
+            {"params", {{"pages", 1}, {"form", "singlePage"}, {"size", {300, 200}}}},
+            {"frames", 1},
+            {"typefaces", {"Font_5"}},
+            {"timeline",
+             {{{"art", "fixture/leaf.svg"}, {"at", {0, 0}}},
+              {{"block", title}, {"at", {10, 4}}},
+              {{"block", block("__fxLeaf_", "نصل")}, {"at", {20, 70}},
+               {"label", {{"target", "leaf"}, {"point", {170, 80}}}}},
+              {{"child", "P_Pic"}, {"class", "PicPrevB_110"}, {"at", {0, 168}}},
+              {{"child", "N_Pic"}, {"class", "PicNextB_111"}, {"at", {44, 168}}}}}};
+}
+
+// Timeline indices of the good viewer.
+constexpr int kTitle = 1, kLabel = 2;
+
+struct Fault {
+    const char* name;
+    std::function<void(json& viewer, json& places)> put;
+    const char* expected;  // a part of an error line ("" for none)
+    friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+};
+
+std::string errorsFor(const json& viewer, const json& places) {
+    MemoryAssetStore store;
+    const AssetStore& real = embeddedAssets();
+    for (const std::string& p : real.paths()) {
+        Bytes b = real.find(p);
+        store.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
+    }
+    store.add("fixture/leaf.svg", kArt);
+    store.add("fixture/viewer.json", json{{"classes", {viewer}}}.dump());
+    store.add("summary/viewers/places.json", places.dump());
+    auto lesson = loadLesson(store, lessonBehaviours());
+    ErrorOr<void> viewers = lesson.isError() ? ErrorOr<void>() : checkViewers(*lesson.value(), store);
+    std::string all;
+    for (const Error& e : lesson.isError() ? lesson.errors() : viewers.errors()) all += e.text() + "\n";
+    return all;
+}
+
+class ViewerCheck : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(ViewerCheck, TurnsTheFaultAway) {
+    json viewer = goodViewer();
+    json places = {{"timeline", {{{"frames", {2, 2}}, {"child", "V"}, {"class", "FixView_1"}, {"at", {30, 68}}}}}};
+    GetParam().put(viewer, places);
+    std::string errors = errorsFor(viewer, places);
+    std::string expected = GetParam().expected;
+    if (expected.empty()) EXPECT_EQ(errors, "");
+    else EXPECT_NE(errors.find(expected), std::string::npos) << "expected \"" << expected << "\" in:\n" << errors;
+}
+
+json& label(json& v) { return v["timeline"][kLabel]; }
+
+const Fault kFaults[] = {
+    {"GoodViewerPasses", [](json&, json&) {}, ""},
+    {"LabelTargetMissing", [](json& v, json&) { label(v)["label"]["target"] = "stalk"; },
+     "timeline/2/label/target: no element with id \"stalk\""},
+    {"PointOutsideItsPart", [](json& v, json&) { label(v)["label"]["point"] = {140, 80}; },
+     "timeline/2/label/point: point [140.000000, 80.000000] lies outside \"leaf\" at [150.00, 40.00]-[250.00, 120.00]"},
+    {"PointOnTheOtherPart", [](json& v, json&) { label(v)["label"]["target"] = "root"; },
+     "lies outside \"root\""},
+    {"PointInsideItsOwnLabel", [](json& v, json&) { label(v)["at"] = {150, 70}; },
+     "point lies inside the label's own box"},
+    {"LabelOutsideThePlace", [](json& v, json&) { label(v)["at"] = {270, 20}; },
+     "text block \"__fxLeaf_\" at [270.00, 20.00]"},
+    {"TitleAboveThePlace", [](json& v, json&) { v["timeline"][kTitle]["at"] = {10, -6}; },
+     "reaches outside the viewer's place [0.00, 0.00]-[300.00, 200.00]"},
+    {"ArtworkWiderThanThePlace", [](json& v, json&) { v["params"]["size"] = {280, 200}; },
+     "artwork \"fixture/leaf.svg\""},
+    {"TwoTextsOverlap", [](json& v, json&) { v["timeline"][kTitle]["at"] = {30, 75}; },
+     "overlaps text block \"__fxTitle_\""},
+    {"TextOverAnArrow", [](json& v, json&) { label(v)["at"] = {40, 160}; },
+     "arrow \"N_Pic\" at [44.00, 168.00]-[84.00, 200.00] overlaps text block \"__fxLeaf_\""},
+    {"LeaderCrossesAnotherText",
+     [](json& v, json&) {
+         json other = {{"block", block("__fxOther_", "عرق")}, {"at", {100, 70}}};
+         v["timeline"].push_back(other);
+     },
+     "timeline/2/label: the leader line crosses text block \"__fxOther_\""},
+    {"LeaderCrossesAnArrow",
+     [](json& v, json&) {
+         label(v)["at"] = {20, 110};
+         label(v)["label"] = {{"target", "root"}, {"point", {30, 150}}, {"from", "bottom"}};
+         v["timeline"][4]["at"] = {20, 132};
+     },
+     "the leader line crosses arrow \"N_Pic\""},
+    {"LeaderFromTheFarSide", [](json& v, json&) { label(v)["label"]["from"] = "start"; },
+     "the leader from side \"start\" runs across its own label"},
+    {"ViewerPlacedOffTheStage",
+     [](json&, json& places) { places["timeline"][0]["at"] = {800, 600}; },
+     "viewer FixView_1 placed at [800.00, 600.00]-[1100.00, 800.00] reaches outside the stage"},
+    {"ViewerWithoutItsPlace", [](json& v, json&) { v["params"].erase("size"); },
+     "size must be the viewer's place [width, height]"},
+    {"LabelSideMisspelt", [](json& v, json&) { label(v)["label"]["from"] = "left"; },
+     "timeline/2/label/from: expected \"start\", \"end\", \"top\" or \"bottom\""},
+    {"LabelTargetWithHash", [](json& v, json&) { label(v)["label"]["target"] = "#leaf"; },
+     "timeline/2/label/target: expected the id of an artwork element (without '#')"},
+    {"LabelPointOneNumber", [](json& v, json&) { label(v)["label"]["point"] = {170}; },
+     "timeline/2/label/point: expected [x, y]"},
+    {"LabelFieldUnknown", [](json& v, json&) { label(v)["label"]["dot"] = true; },
+     "timeline/2/label/dot: unknown label field"},
+    {"LabelOnArtwork", [](json& v, json&) { v["timeline"][0]["label"] = {{"target", "leaf"}, {"point", {170, 80}}}; },
+     "timeline/0/label: only a text block carries a label"},
+    {"LabelOutsideAViewer",
+     [](json& v, json&) {
+         v["behaviour"] = "PlayOnce";
+         v.erase("params");
+     },
+     "timeline/2/label: only the text blocks of a picture viewer carry labels"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ViewerCheck, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lesson
