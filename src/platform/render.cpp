@@ -161,14 +161,4 @@ void Renderer::drawButton(cairo_t* cr, const Stage& stage, const Button& button)
         drawElement(cr, stage, e, e.placementAt(1), nullptr);
 }
 
-bool Renderer::screenshot(const Stage& stage, int width, int height, const std::string& file) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(s);
-    draw(cr, stage, width, height);
-    cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
-}
-
 }  // namespace lesson

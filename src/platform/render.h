@@ -21,9 +21,6 @@ public:
 
     // Draws the whole stage onto a target of `width` x `height` device pixels.
     void draw(cairo_t* cr, const Stage& stage, int width, int height);
-    // Writes a PNG of the stage at the given pixel size. False when the file
-    // cannot be written.
-    bool screenshot(const Stage& stage, int width, int height, const std::string& file);
 
     ArtCache& art() { return art_; }
 
