@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -91,6 +93,56 @@ void BM_ExercisesPageChange(benchmark::State& state) {
     cairo_surface_destroy(s);
 }
 BENCHMARK(BM_ExercisesPageChange)->Unit(benchmark::kMillisecond);
+
+// The title animation as the window draws it: each of its 42 frames drawn with
+// drawChanges onto a surface that keeps its pixels. Reports the heaviest frame
+// and the mean, for the first play (cold caches: every artwork parsed and
+// rasterised as it first appears) and for a replay (after going to the
+// exercises and back). range(0) is the target's width (4:3 heights).
+void titleFrames(benchmark::State& state, bool replay) {
+    int w = int(state.range(0)), h = w * 3 / 4;
+    double heaviest = 0, total = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        Driver driver(lessonOnce(), embeddedAssets(), out);
+        std::string error;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(s);
+        auto frame = [&](bool timed) {
+            auto t0 = std::chrono::steady_clock::now();
+            driver.renderer().drawChanges(cr, driver.stage(), w, h);
+            cairo_surface_flush(s);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (!timed) return;
+            heaviest = std::max(heaviest, ms);
+            total += ms;
+            ++frames;
+        };
+        frame(false);  // the start: what the first present costs, measured by the window run
+        if (replay) {
+            driver.run("tick 41", error);
+            frame(false);
+            driver.run("click sce2", error);
+            driver.run("tick 6", error);
+            frame(false);
+            driver.run("click MainB", error);
+            frame(false);
+        }
+        for (int i = 0; i < 41; ++i) {
+            driver.run("tick 1", error);
+            frame(true);
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+    state.counters["heaviest_frame_ms"] = heaviest;
+    state.counters["mean_frame_ms"] = frames ? total / frames : 0;
+}
+void BM_TitleFirstPlay(benchmark::State& state) { titleFrames(state, false); }
+void BM_TitleReplay(benchmark::State& state) { titleFrames(state, true); }
+BENCHMARK(BM_TitleFirstPlay)->Arg(1024)->Arg(1920)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TitleReplay)->Arg(1024)->Arg(1920)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace lesson

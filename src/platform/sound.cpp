@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace lesson {
 
 namespace {
@@ -40,12 +43,36 @@ double oggDuration(Bytes data) {
     return 0;
 }
 
+namespace {
+
+// Runs `open` with standard error pointed at /dev/null: without a device the
+// audio libraries (ALSA) print lines of their own, which say nothing to a learner.
+bool quietly(bool (*open)()) {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO), null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    bool ok = open();
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return ok;
+}
+
+bool openDevice() {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
+}  // namespace
+
 SoundPlayer::SoundPlayer(const AssetStore& assets, SoundOutput output) : assets_(assets) {
     if (output != SoundOutput::Device) return;
-    // Without an audio device the lesson runs silently; nothing is reported.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Without an audio device the lesson runs silently, and says so once. The
+    // audio subsystem is left as the failed open left it: shutting it down
+    // again only costs time, and SDL_Quit does it at the end.
+    if (!quietly(openDevice)) {
+        std::fprintf(stderr, "lesson: no sound device (%s); the lesson runs without sound\n", SDL_GetError());
         return;
     }
     Mix_AllocateChannels(8);

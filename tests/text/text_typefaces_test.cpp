@@ -2,6 +2,9 @@
 // and application-wide registration.
 #include "helpers.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 namespace lesson::text {
 namespace {
 
@@ -102,6 +105,22 @@ TEST(TextTypefaces, TypefacesUsedInFirstUseOrder) {
                        {"runs": [{"style": "artLabel", "text": ""}]}]})"));
     EXPECT_EQ(typefacesUsed(b, faces()), (std::vector<std::string>{"Font2_9", "Font_5"}));
     EXPECT_FALSE(checkCoverage(b, faces()).isError());
+}
+
+TEST(TextTypefaces, FacesOpenOnFirstUseAndReadTheStoreInPlace) {
+    auto loaded = Typefaces::load(embeddedAssets());
+    ASSERT_FALSE(loaded.isError());
+    std::unique_ptr<Typefaces> t = loaded.release();
+    for (const auto& f : t->all()) EXPECT_FALSE(f->isOpen()) << f->id() << " opened before anything asked for it";
+    const Typeface* serif = t->byId("Font_5");
+    ASSERT_NE(serif, nullptr);
+    EXPECT_GT(serif->ascent(), 0);
+    EXPECT_TRUE(serif->isOpen());
+    EXPECT_FALSE(t->byId("Font2_9")->isOpen()) << "asking for one face opens no other";
+    // No copy of the bytes: the face's stream is the embedded file itself.
+    Bytes bytes = embeddedAssets().find("typefaces/Font_5.ttf");
+    EXPECT_EQ(serif->ftFace()->stream->base, bytes.data());
+    EXPECT_EQ(serif->ftFace()->stream->size, bytes.size());
 }
 
 }  // namespace

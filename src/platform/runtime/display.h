@@ -87,6 +87,11 @@ public:
     // name is already attached to the same event.
     void attach(PointerEvent event, const std::string& handlerName, Handler run);
     size_t handlerCount(PointerEvent event) const { return handlers(event).size(); }
+    std::vector<std::string> handlerNames(PointerEvent event) const {
+        std::vector<std::string> names;
+        for (const NamedHandler& h : handlers(event)) names.push_back(h.name);
+        return names;
+    }
     // Runs the event's handlers (a copy of the list, so a handler that discards
     // the button cannot invalidate the iteration).
     void fire(PointerEvent event);
