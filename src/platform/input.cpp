@@ -22,7 +22,7 @@ bool takePrefix(std::string& s, const std::string& prefix) {
 // Previous or Next control itself (a picture viewer's arrow), else on the screen's.
 void page(Stage& stage, int direction) {
     Focus& focus = stage.focus();
-    focus.useKeyboard();
+    focus.useKeyboard(stage);
     Button* target = nullptr;
     if (Button* f = focus.current(); f && f->parent() && f->parent()->behaviour()) {
         KeyboardRoles roles = f->parent()->behaviour()->keyboardRoles();
@@ -37,7 +37,7 @@ void page(Stage& stage, int direction) {
 }
 
 void choose(Stage& stage, size_t row) {
-    stage.focus().useKeyboard();
+    stage.focus().useKeyboard(stage);
     std::vector<Button*> rows = choiceRows(stage);
     if (row >= rows.size()) return;
     stage.focus().set(stage, rows[row]);
@@ -79,7 +79,7 @@ WindowRequest pressKey(Stage& stage, const KeyChord& key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_SPACE:
-        focus.useKeyboard();
+        focus.useKeyboard(stage);
         if (Button* b = focus.current()) activate(stage, *b);
         break;
     case SDLK_PAGEDOWN:

@@ -11,6 +11,7 @@
 #include "text/draw.h"
 #include "text/layout.h"
 #include "support/lesson_session.h"
+#include "support/named_cases.h"
 
 namespace lesson::testing {
 namespace {
@@ -125,33 +126,39 @@ void expectRoomAroundProgressAndRings(Session& s, const std::string& progress, c
     s.run("down -10 -10");  // the pointer hides the ring again
 }
 
-TEST(PageProgress, EveryExercisePageSaysWhereTheLearnerIs) {
+struct PagedScreenCase {
+    const char* name;
+    std::vector<std::string> enter;
+    std::string progress, next;  // paths of the progress line and the Next control
+    std::string pagedClip;       // the clip whose frame is the page ("" for the root's scene)
+    int pages;
+    friend void PrintTo(const PagedScreenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PageProgress : public ::testing::TestWithParam<PagedScreenCase> {};
+
+TEST_P(PageProgress, EveryPageSaysWhereTheLearnerIsClearOfEverythingElse) {
+    const PagedScreenCase& c = GetParam();
     Session s;
-    s.run({"click sce2", "tick 5"});
-    for (int page = 1; page <= 28; ++page) {
-        ASSERT_EQ(s.frame(), page);
-        nlohmann::json j = s.print("layout progress");
-        ASSERT_EQ(j["lines"].size(), 1u) << "page " << page;
-        EXPECT_EQ(j["lines"][0]["text"], progressSeenLeftToRight(page, 28)) << "page " << page;
-        expectRoomAroundProgressAndRings(s, "progress", "exercise page " + std::to_string(page));
-        s.run({"press N", "tick 5"});
+    for (const std::string& line : c.enter) s.run(line);
+    for (int page = 1; page <= c.pages; ++page) {
+        std::string where = std::string(c.name) + " page " + std::to_string(page);
+        ASSERT_EQ(c.pagedClip.empty() ? s.frame() : s.clip(c.pagedClip)["frame"].get<int>(), page);
+        nlohmann::json j = s.print("layout " + c.progress);
+        ASSERT_EQ(j["lines"].size(), 1u) << where;
+        EXPECT_EQ(j["lines"][0]["text"], progressSeenLeftToRight(page, c.pages)) << where;
+        expectRoomAroundProgressAndRings(s, c.progress, where);
+        s.run({"press " + c.next, "tick 5"});
     }
 }
 
-TEST(PageProgress, EverySummaryPageSaysWhereTheLearnerIs) {
-    Session s;
-    s.run({"click s", "tick 2"});
-    for (int page = 1; page <= 36; ++page) {
-        ASSERT_EQ(s.clip("summary")["frame"], page);
-        nlohmann::json j = s.print("layout summary/progress");
-        ASSERT_EQ(j["lines"].size(), 1u) << "page " << page;
-        EXPECT_EQ(j["lines"][0]["text"], progressSeenLeftToRight(page, 36)) << "page " << page;
-        expectRoomAroundProgressAndRings(s, "summary/progress", "summary page " + std::to_string(page));
-        s.run({"press summary/N", "tick 2"});
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PageProgress,
+    ::testing::Values(PagedScreenCase{"Exercises", {"click sce2", "tick 5"}, "progress", "N", "", 28},
+                      PagedScreenCase{"Summary", {"click s", "tick 2"}, "summary/progress", "summary/N", "summary", 36}),
+    lesson::testing::byName);
 
-TEST(PageProgress, TheMainMenuHasNoProgressLine) {
+TEST(PageProgressLine, TheMainMenuHasNone) {
     Session s;
     s.run("tick 41");
     EXPECT_FALSE(s.tryPrint("layout progress"));
@@ -166,7 +173,7 @@ TEST(PageProgress, TheMainMenuHasNoProgressLine) {
     }
 }
 
-TEST(PageProgress, TheLastExercisePageSaysTheExercisesAreDone) {
+TEST(PageProgressLine, TheLastExercisePageSaysTheExercisesAreDone) {
     Session s;
     s.run("click sce2");
     auto closing = [&] {

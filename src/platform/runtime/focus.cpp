@@ -137,8 +137,14 @@ nlohmann::json Focus::pathJson() const {
     return b ? nlohmann::json(b->path()) : nlohmann::json();
 }
 
-void Focus::set(Stage& stage, Button* button) {
+void Focus::useKeyboard(const Stage& stage) {
+    // While only the pointer is used the page is not followed: note it now.
+    if (!keyboard_) notePage(stage);
     keyboard_ = true;
+}
+
+void Focus::set(Stage& stage, Button* button) {
+    useKeyboard(stage);
     if (current() == button) return;
     focused_.reset();
     if (button) focused_ = button->shared_from_this();
@@ -146,6 +152,7 @@ void Focus::set(Stage& stage, Button* button) {
 }
 
 void Focus::move(Stage& stage, int direction) {
+    useKeyboard(stage);
     std::vector<Button*> list = order(stage);
     if (list.empty()) return set(stage, nullptr);
     int n = int(list.size());
@@ -172,14 +179,19 @@ void Focus::retarget(Stage& stage) {
     set(stage, list.empty() ? nullptr : list.front());
 }
 
-void Focus::follow(Stage& stage) {
+bool Focus::notePage(const Stage& stage) {
     PagedScreen screen = pagedScreen(stage);
     std::shared_ptr<DisplayObject> was = screen_.lock();
     bool changed = was.get() != screen.clip || page_ != screen.page;
     screen_.reset();
     if (screen.clip) screen_ = screen.clip->shared_from_this();
     page_ = screen.page;
-    if (!keyboard_) return;
+    return changed;
+}
+
+void Focus::follow(Stage& stage) {
+    if (!keyboard_) return;  // nothing to follow: a tick costs no walk of the tree
+    bool changed = notePage(stage);
     Button* cur = current();
     if (changed || !cur) return retarget(stage);
     std::vector<Button*> list = order(stage);

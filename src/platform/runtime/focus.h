@@ -64,8 +64,9 @@ public:
     void move(Stage& stage, int direction);
     // Focuses `button` (shown by the ring from now on).
     void set(Stage& stage, Button* button);
-    // A key was used: the ring shows from now on.
-    void useKeyboard() { keyboard_ = true; }
+    // A key was used: the ring shows from now on. Call it before the key acts,
+    // so a page change the key makes is seen.
+    void useKeyboard(const Stage& stage);
     // The pointer was used: the ring goes and nothing is focused.
     void pointerUsed(Stage& stage);
     // Follows changes of the lesson: on a page or screen change, and when the
@@ -79,6 +80,8 @@ public:
 
 private:
     void retarget(Stage& stage);
+    // Notes the paged screen and its page; true when they changed since the last note.
+    bool notePage(const Stage& stage);
 
     std::weak_ptr<DisplayObject> focused_;
     bool keyboard_ = false;
