@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
 #include "base/assets.h"
+#include "base/json_reader.h"
 #include "platform/content/loader.h"
 #include "shell/behaviours.h"
 
@@ -380,6 +382,30 @@ TEST(ContentCheck, APageTextBecomesOneArtworkTextPerFrame) {
 TEST(ContentCheck, ALabelObjectIsAccepted) {
     std::string block = kLabel + R"(, "label": {"target": "palisade", "point": [12, 30.5], "from": "top"})";
     EXPECT_EQ(errorsFor(contentWith(kBad, withBlock(block))), "");
+}
+
+// Whatever a field of a record holds, the checker answers with errors and
+// never throws: every value of the answer widget's file, in turn, replaced by a
+// value of another type (every third one, to keep the test short).
+TEST(ContentCheck, AValueOfAnyTypeIsAnErrorNotACrash) {
+    const std::string file = "exercises/widget.json";
+    const nlohmann::json doc = nlohmann::json::parse(embeddedAssets().text(file));
+    std::vector<JsonPointer> values;
+    std::function<void(const nlohmann::json&, const JsonPointer&)> walk = [&](const nlohmann::json& j,
+                                                                               const JsonPointer& at) {
+        values.push_back(at);
+        if (j.is_object())
+            for (const auto& [key, v] : j.items()) walk(v, at / key);
+        if (j.is_array())
+            for (std::size_t i = 0; i < j.size(); ++i) walk(j[i], at / i);
+    };
+    walk(doc, JsonPointer());
+    const nlohmann::json others[] = {7, "x", nlohmann::json::object(), nlohmann::json::array({1, "a"})};
+    for (std::size_t i = 0; i < values.size(); i += 3) {
+        nlohmann::json bad = doc;
+        bad[values[i]] = others[i % 4];
+        EXPECT_NO_THROW(errorsFor(contentWith(file, bad.dump()))) << values[i].to_string() << " = " << others[i % 4];
+    }
 }
 
 TEST(ContentCheck, ArtworkHoldingTextIsRejected) {
