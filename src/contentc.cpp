@@ -30,19 +30,13 @@ int usage() {
     return 2;
 }
 
-lesson::ErrorOr<void> fromString(bool ok, const std::string& error) {
-    if (ok) return {};
-    return lesson::Error{"", error};
-}
-
 // Adds the typeface files named by the manifest under "typefaces/<id>.ttf".
 lesson::ErrorOr<void> addTypefaces(lesson::MemoryAssetStore& store) {
     auto entries = lesson::text::readTypefaceManifest(store.text("typefaces.json"));
     if (entries.isError()) return entries.error().within("content/typefaces.json#");
     for (const lesson::text::TypefaceEntry& face : entries.value()) {
-        std::string error;
-        if (!store.loadFile("typefaces/" + face.id + ".ttf", face.file, error))
-            return lesson::Error{"content/typefaces.json", "typeface " + face.id + ": " + error};
+        lesson::ErrorOr<void> read = store.loadFile("typefaces/" + face.id + ".ttf", face.file);
+        if (read.isError()) return lesson::Error{"content/typefaces.json", "typeface " + face.id + ": " + read.error().text()};
     }
     return {};
 }
@@ -113,9 +107,7 @@ int main(int argc, char** argv) {
     if (contentDir.empty() || outDir.empty() == !layout) return usage();
 
     lesson::MemoryAssetStore store;
-    std::string error;
-    lesson::ErrorOr<void> read = fromString(store.loadDirectory(contentDir, error), error);
-    if (read.isError()) return report(read.errors());
+    if (lesson::ErrorOr<void> read = store.loadDirectory(contentDir); read.isError()) return report(read.errors());
     if (lesson::ErrorOr<void> faces = addTypefaces(store); faces.isError()) return report(faces.errors());
     if (layout) return layoutBlocks(store);
     lesson::Errors errors = checkArtwork(store).releaseErrors();

@@ -36,7 +36,7 @@ int usageError(const std::string& message) {
 }
 
 std::unique_ptr<Lesson> loadEmbedded(const BehaviourRegistry& behaviours) {
-    ErrorOr<std::unique_ptr<Lesson>> lesson = loadLesson(embeddedAssets(), behaviours);
+    ErrorOr<std::unique_ptr<Lesson>> lesson = loadLesson(embeddedAssets(), behaviours, ContentChecks::Records);
     if (!lesson.isError()) return lesson.release();
     // The content was checked when the program was built; this only guards
     // against a binary assembled by other means.

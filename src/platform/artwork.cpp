@@ -2,6 +2,7 @@
 
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +10,6 @@
 namespace lesson {
 
 namespace {
-constexpr size_t kMaxRasters = 96;
-
 // A raster whose whole inner rectangle is opaque (a backdrop) is kept as that
 // rectangle without alpha: it then paints as a plain copy, several times
 // faster than a blend. The partly covered edge pixels it drops are the
@@ -32,6 +31,25 @@ cairo_surface_t* opaqueCopy(cairo_surface_t* s, int x0, int y0, int x1, int y1) 
     cairo_paint(cr);
     cairo_destroy(cr);
     return rgb;
+}
+struct Extent {
+    double minX, minY, maxX, maxY;
+};
+
+// Where the artwork's box lands under a linear transform.
+Extent extent(double w, double h, const cairo_matrix_t& linear) {
+    Extent e{1e18, 1e18, -1e18, -1e18};
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+        cairo_matrix_transform_point(&linear, &x, &y);
+        e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
+    }
+    return e;
+}
+
+void paint(cairo_t* cr, double alpha) {
+    if (alpha >= 1) cairo_paint(cr);
+    else cairo_paint_with_alpha(cr, alpha);
 }
 }  // namespace
 
@@ -69,12 +87,89 @@ void ArtCache::size(const std::string& asset, double& w, double& h) {
     h = p.h;
 }
 
-void ArtCache::drawVector(cairo_t* cr, Parsed& p) {
+void ArtCache::drawVector(cairo_t* cr, Parsed& p, double alpha) {
     RsvgRectangle viewport{0, 0, p.w, p.h};
+    if (alpha >= 1) {
+        rsvg_handle_render_document(p.handle, cr, &viewport, nullptr);
+        return;
+    }
+    cairo_push_group(cr);
     rsvg_handle_render_document(p.handle, cr, &viewport, nullptr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
 }
 
-void ArtCache::draw(cairo_t* cr, const std::string& asset) {
+void ArtCache::setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    trim(1);
+}
+
+void ArtCache::dropRasters() {
+    std::size_t budget = budget_;
+    budget_ = 0;
+    trim(0);
+    budget_ = budget;
+}
+
+void ArtCache::trim(std::size_t keep) {
+    while (bytes_ > budget_ && rasters_.size() > keep) {
+        Raster& r = rasters_.back();
+        bytes_ -= r.bytes;
+        dropped_ += r.bytes;
+        byKey_.erase(r.key);
+        cairo_surface_destroy(r.surface);
+        rasters_.pop_back();
+    }
+}
+
+const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear) {
+    char key[600];
+    std::snprintf(key, sizeof key, "%s@%.4f,%.4f,%.4f,%.4f", asset.c_str(), linear.xx, linear.yx, linear.xy,
+                  linear.yy);
+    if (auto it = byKey_.find(key); it != byKey_.end()) {
+        rasters_.splice(rasters_.begin(), rasters_, it->second);
+        return &rasters_.front();
+    }
+    auto [minX, minY, maxX, maxY] = extent(p.w, p.h, linear);
+    if (maxX - minX > 8192 || maxY - minY > 8192 || maxX - minX < 0.5 || maxY - minY < 0.5) return nullptr;
+    // One pixel of room on every side for antialiased edges.
+    double ox = std::floor(minX) - 1, oy = std::floor(minY) - 1;
+    int pw = int(std::ceil(maxX) - ox) + 1, ph = int(std::ceil(maxY) - oy) + 1;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* sc = cairo_create(s);
+    cairo_translate(sc, -ox, -oy);
+    cairo_transform(sc, &linear);
+    drawVector(sc, p, 1);
+    cairo_destroy(sc);
+    // An upright raster may be opaque inside: keep that part without alpha.
+    if (linear.xy == 0 && linear.yx == 0) {
+        int x0 = int(std::ceil(minX - ox)), y0 = int(std::ceil(minY - oy));
+        int x1 = int(std::floor(maxX - ox)), y1 = int(std::floor(maxY - oy));
+        if (cairo_surface_t* rgb = opaqueCopy(s, x0, y0, x1, y1)) {
+            cairo_surface_destroy(s);
+            s = rgb;
+            ox += x0;
+            oy += y0;
+        }
+    }
+    std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s);
+    rasters_.push_front({key, s, ox, oy, bytes});
+    byKey_[key] = rasters_.begin();
+    bytes_ += bytes;
+    trim(1);
+    return &rasters_.front();
+}
+
+void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
+    Parsed& p = parsed(asset);
+    if (!p.handle || p.w <= 0 || p.h <= 0) return;
+    cairo_matrix_t linear = device;
+    linear.x0 = linear.y0 = 0;
+    if (rasterScale > 0) cairo_matrix_init_scale(&linear, rasterScale, rasterScale);
+    raster(asset, p, linear);
+}
+
+void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, double alpha) {
     Parsed& p = parsed(asset);
     if (!p.handle || p.w <= 0 || p.h <= 0) return;
     cairo_matrix_t m;
@@ -83,57 +178,34 @@ void ArtCache::draw(cairo_t* cr, const std::string& asset) {
     // and rotation); the translation only moves where it is copied.
     cairo_matrix_t linear = m;
     linear.x0 = linear.y0 = 0;
-    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {p.w, 0.0}, {0.0, p.h}, {p.w, p.h}}) {
-        cairo_matrix_transform_point(&linear, &x, &y);
-        minX = std::min(minX, x), maxX = std::max(maxX, x);
-        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    bool exact = rasterScale <= 0 || (m.xx == rasterScale && m.yy == rasterScale && m.xy == 0 && m.yx == 0);
+    if (!exact) {
+        cairo_matrix_t upright;
+        cairo_matrix_init_scale(&upright, rasterScale, rasterScale);
+        if (const Raster* r = raster(asset, p, upright)) {
+            // User units become the raster's pixels; its corner stands at (ox, oy).
+            cairo_save(cr);
+            cairo_scale(cr, 1 / rasterScale, 1 / rasterScale);
+            cairo_set_source_surface(cr, r->surface, r->ox, r->oy);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            paint(cr, alpha);
+            cairo_restore(cr);
+            return;
+        }
     }
-    if (maxX - minX > 8192 || maxY - minY > 8192 || maxX - minX < 0.5 || maxY - minY < 0.5) {
-        if (maxX - minX >= 0.5 && maxY - minY >= 0.5) drawVector(cr, p);
+    const Raster* r = raster(asset, p, linear);
+    if (!r) {
+        // Too large to keep (drawn from the vectors), or smaller than a pixel.
+        auto [minX, minY, maxX, maxY] = extent(p.w, p.h, linear);
+        if (maxX - minX >= 0.5 && maxY - minY >= 0.5) drawVector(cr, p, alpha);
         return;
     }
-    char key[600];
-    std::snprintf(key, sizeof key, "%s@%.4f,%.4f,%.4f,%.4f", asset.c_str(), m.xx, m.yx, m.xy, m.yy);
-    auto it = rasters_.begin();
-    for (; it != rasters_.end(); ++it)
-        if (it->key == key) break;
-    if (it == rasters_.end()) {
-        // One pixel of room on every side for antialiased edges.
-        double ox = std::floor(minX) - 1, oy = std::floor(minY) - 1;
-        int pw = int(std::ceil(maxX) - ox) + 1, ph = int(std::ceil(maxY) - oy) + 1;
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-        cairo_t* sc = cairo_create(s);
-        cairo_translate(sc, -ox, -oy);
-        cairo_transform(sc, &linear);
-        drawVector(sc, p);
-        cairo_destroy(sc);
-        // An upright raster may be opaque inside: keep that part without alpha.
-        if (m.xy == 0 && m.yx == 0) {
-            int x0 = int(std::ceil(minX - ox)), y0 = int(std::ceil(minY - oy));
-            int x1 = int(std::floor(maxX - ox)), y1 = int(std::floor(maxY - oy));
-            if (cairo_surface_t* rgb = opaqueCopy(s, x0, y0, x1, y1)) {
-                cairo_surface_destroy(s);
-                s = rgb;
-                ox += x0;
-                oy += y0;
-            }
-        }
-        rasters_.push_front({key, s, ox, oy});
-        if (rasters_.size() > kMaxRasters) {
-            cairo_surface_destroy(rasters_.back().surface);
-            rasters_.pop_back();
-        }
-    } else if (it != rasters_.begin()) {
-        rasters_.splice(rasters_.begin(), rasters_, it);
-    }
-    const Raster& r = rasters_.front();
     // Place the raster on whole device pixels so it is copied, not resampled.
-    double dx = std::round(m.x0 + r.ox), dy = std::round(m.y0 + r.oy);
+    double dx = std::round(m.x0 + r->ox), dy = std::round(m.y0 + r->oy);
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, r.surface, dx, dy);
-    cairo_paint(cr);
+    cairo_set_source_surface(cr, r->surface, dx, dy);
+    paint(cr, alpha);
     cairo_restore(cr);
 }
 

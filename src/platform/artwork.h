@@ -1,11 +1,15 @@
 // SVG artwork drawn through librsvg into cairo. Each file is parsed once; at a
-// given device scale it is rasterised once and reused, so a held screen costs a
-// blit per picture, and a new window size re-renders it crisp, never stretched.
+// given device scale and rotation it is rasterised once and reused, so a held
+// screen costs a blit per picture, and a new window size re-renders it crisp,
+// never stretched. The rasters kept are bounded in bytes, the least recently
+// used given up first.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include <cairo.h>
 
@@ -17,16 +21,35 @@ namespace lesson {
 
 class ArtCache {
 public:
+    // Enough for every raster of a screen at 1920 x 1080 and more; at larger
+    // sizes a screen's backdrop may push out the previous screen's.
+    static constexpr std::size_t kDefaultBudget = std::size_t(32) << 20;
+
     explicit ArtCache(const AssetStore& assets) : assets_(assets) {}
     ~ArtCache();
     ArtCache(const ArtCache&) = delete;
     ArtCache& operator=(const ArtCache&) = delete;
 
     // Draws the artwork with its origin at the current (0,0), at its own size
-    // in the current user space.
-    void draw(cairo_t* cr, const std::string& asset);
+    // in the current user space. With `rasterScale` > 0 it is painted from an
+    // upright raster at that device scale, transformed to the current matrix
+    // (an artwork in motion); otherwise from a raster made for the current
+    // scale and rotation, copied on whole pixels. `alpha` is its opacity.
+    void draw(cairo_t* cr, const std::string& asset, double rasterScale = 0, double alpha = 1);
+    // Makes the raster `draw` would use under the device matrix `device`, without drawing.
+    void prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale = 0);
     // The artwork's intrinsic size in logical pixels (0 x 0 when unknown).
     void size(const std::string& asset, double& w, double& h);
+
+    // The bytes the kept rasters may take; rasters over it are given up,
+    // least recently used first (never the one just drawn).
+    void setBudget(std::size_t bytes);
+    // Gives up every raster (the target changed scale: none would be used again).
+    void dropRasters();
+    std::size_t rasterBytes() const { return bytes_; }
+    std::size_t rasterCount() const { return rasters_.size(); }
+    // The bytes of every raster given up so far.
+    std::size_t droppedBytes() const { return dropped_; }
 
 private:
     struct Parsed {
@@ -37,13 +60,21 @@ private:
         std::string key;
         cairo_surface_t* surface;
         double ox, oy;  // device offset of the raster's corner from the artwork's origin
+        std::size_t bytes;
     };
     Parsed& parsed(const std::string& asset);
-    void drawVector(cairo_t* cr, Parsed& p);
+    void drawVector(cairo_t* cr, Parsed& p, double alpha);
+    // The raster of the artwork under this linear transform (no translation),
+    // made when missing; null when it would be empty or too large.
+    const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear);
+    // Gives up the least recently used rasters over the budget, keeping at least `keep`.
+    void trim(std::size_t keep);
 
     const AssetStore& assets_;
     std::map<std::string, Parsed> parsed_;
     std::list<Raster> rasters_;  // most recently used first
+    std::unordered_map<std::string, std::list<Raster>::iterator> byKey_;
+    std::size_t bytes_ = 0, budget_ = kDefaultBudget, dropped_ = 0;
 };
 
 }  // namespace lesson

@@ -2,70 +2,27 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include "platform/render.h"
 #include "platform/runtime/stage.h"
+#include "platform/screen.h"
 
 namespace lesson {
-
-namespace {
-
-struct Frame {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-};
-
-// Draws the stage into a texture of the renderer's output size (device pixels,
-// so a high-density display gets a sharp picture).
-void present(SDL_Renderer* sdl, Frame& frame, Renderer& renderer, Stage& stage) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl, &w, &h);
-    if (w <= 0 || h <= 0) return;
-    if (!frame.texture || w != frame.width || h != frame.height) {
-        if (frame.texture) SDL_DestroyTexture(frame.texture);
-        frame.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        frame.width = w;
-        frame.height = h;
-        if (!frame.texture) return;
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return;
-    cairo_surface_t* s =
-        cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, w, h, pitch);
-    cairo_t* cr = cairo_create(s);
-    renderer.draw(cr, stage, w, h);
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-    SDL_UnlockTexture(frame.texture);
-    SDL_RenderCopy(sdl, frame.texture, nullptr, nullptr);
-    SDL_RenderPresent(sdl);
-    stage.clearDirty();
-}
-
-// Window coordinates to stage coordinates, through the letterbox.
-void toStage(SDL_Window* window, const Frame& frame, int wx, int wy, double& x, double& y) {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window, &ww, &wh);
-    double px = wx * double(frame.width) / ww, py = wy * double(frame.height) / wh;
-    cairo_matrix_t m = stageToTarget(frame.width, frame.height);
-    cairo_matrix_invert(&m);
-    x = px;
-    y = py;
-    cairo_matrix_transform_point(&m, &x, &y);
-}
-
-}  // namespace
 
 namespace {
 
 bool isSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
+}
+
+int noWindow(const char* why) {
+    std::fprintf(stderr, "lesson: cannot open a window: %s\n", why);
+    return 1;
 }
 
 // SDL falls back to its off-screen driver when there is no display; the
@@ -77,88 +34,156 @@ bool realDisplay() {
     return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+bool displayNamed() {
+    return isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") ||
+           std::filesystem::exists("/dev/dri");
+}
+
+// The lesson's window, and SDL's video subsystem with it.
+class Window {
+public:
+    ~Window() {
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    // Null with one line on stderr when there is no display to open it on.
+    SDL_Window* open() {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || !realDisplay()) {
+            noWindow(*SDL_GetError() ? SDL_GetError() : "no display available (no video device)");
+            return nullptr;
+        }
+        // Left to itself SDL would back the window's surface with an OpenGL
+        // texture, which on a machine without a GPU means a software OpenGL
+        // stack: a hundred MiB and dozens of threads to show what cairo drew.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window_ = SDL_CreateWindow("الأحياء: التغذية والهضم", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
+                                   768, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) noWindow(SDL_GetError());
+        else SDL_SetWindowMinimumSize(window_, 320, 240);
+        return window_;
+    }
+
+private:
+    SDL_Window* window_ = nullptr;
+};
+
+// The fixed 24-per-second display tick, independent of drawing.
+class TickClock {
+public:
+    TickClock() : freq_(SDL_GetPerformanceFrequency()), length_(freq_ / kTicksPerSecond),
+                  next_(SDL_GetPerformanceCounter() + length_) {}
+    // Milliseconds to wait for input before the next tick is due, rounded up:
+    // a wait that ends a fraction early would only poll again and again.
+    int msToNextTick() const {
+        Uint64 now = SDL_GetPerformanceCounter();
+        return now >= next_ ? 0 : int(((next_ - now) * 1000 + freq_ - 1) / freq_);
+    }
+    // Runs as many ticks as real time asks for, whatever the drawing costs;
+    // after a long stall the lesson does not race to catch up.
+    void runDueTicks(Stage& stage) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        for (int ran = 0; now >= next_ && ran < 5 && !stage.quitRequested(); ++ran) {
+            stage.tick();
+            next_ += length_;
+        }
+        if (now >= next_) next_ = now + length_;
+    }
+
+private:
+    Uint64 freq_, length_, next_;
+};
+
+// With LESSON_FRAME_TIMES set, one line per present on stderr, for the window
+// benchmark: "frame <monotonic ms> <tick> <draw ms> <present ms> <pixels>",
+// and once a second "loop <monotonic ms> <loop wake-ups so far>".
+class FrameTimes {
+public:
+    FrameTimes() : on_(isSet("LESSON_FRAME_TIMES")) {}
+    void woke() {
+        ++wakeups_;
+        if (!on_ || now() - lastLoopLine_ < 1000) return;
+        lastLoopLine_ = now();
+        std::fprintf(stderr, "loop %.3f %ld\n", lastLoopLine_, wakeups_);
+    }
+    void presented(const Stage& stage, const Screen& screen) const {
+        if (on_ && screen.lastPixels() > 0)
+            std::fprintf(stderr, "frame %.3f %ld %.3f %.3f %ld\n", now(), stage.ticks(), screen.lastDrawMs(),
+                         screen.lastPresentMs(), screen.lastPixels());
+    }
+
+private:
+    static double now() {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    bool on_;
+    long wakeups_ = 0;
+    double lastLoopLine_ = 0;
+};
+
+void handle(const SDL_Event& ev, Stage& stage, Screen& screen) {
+    double x, y;
+    switch (ev.type) {
+    case SDL_QUIT: stage.quit(); break;
+    case SDL_MOUSEMOTION:
+        screen.toStage(ev.motion.x, ev.motion.y, x, y);
+        stage.pointerMove(x, y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        screen.toStage(ev.button.x, ev.button.y, x, y);
+        if (ev.type == SDL_MOUSEBUTTONDOWN) stage.pointerDown(x, y);
+        else stage.pointerUp(x, y);
+        break;
+    case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            screen.resized();
+            stage.invalidate();
+        } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            screen.exposed();
+        }
+        break;
+    default: break;
+    }
+}
+
+// Making ready ahead stops this long before a tick is due (a raster can take a few ms).
+constexpr int kPrepareSlackMs = 12;
+
+// Sleeps until input arrives or the next tick is due, then handles all input.
+void waitAndHandleInput(int timeoutMs, Stage& stage, Screen& screen) {
+    SDL_Event ev;
+    if (!SDL_WaitEventTimeout(&ev, timeoutMs)) return;
+    do handle(ev, stage, screen);
+    while (!stage.quitRequested() && SDL_PollEvent(&ev));
+}
+
 }  // namespace
 
 int runWindow(const Lesson& lesson, const AssetStore& assets) {
-    if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") &&
-        !std::filesystem::exists("/dev/dri")) {
-        std::fprintf(stderr, "lesson: cannot open a window: no display available (DISPLAY is not set)\n");
-        return 1;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || !realDisplay()) {
-        std::fprintf(stderr, "lesson: cannot open a window: no display available (%s)\n",
-                     *SDL_GetError() ? SDL_GetError() : "no video device");
-        SDL_Quit();
-        return 1;
-    }
-    SDL_Window* window =
-        SDL_CreateWindow("الأحياء: التغذية والهضم", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (!sdl) {
-        std::fprintf(stderr, "lesson: cannot open a window: %s\n", SDL_GetError());
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
-    SDL_SetWindowMinimumSize(window, 320, 240);
-    {
-        Stage stage(lesson, assets, SoundOutput::Device);
-        Renderer renderer(assets);
-        Frame frame;
-        const Uint64 freq = SDL_GetPerformanceFrequency();
-        const Uint64 tickLength = freq / kTicksPerSecond;
-        Uint64 nextTick = SDL_GetPerformanceCounter() + tickLength;
-        present(sdl, frame, renderer, stage);
-        while (!stage.quitRequested()) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            int wait = now >= nextTick ? 0 : int((nextTick - now) * 1000 / freq);
-            SDL_Event ev;
-            if (SDL_WaitEventTimeout(&ev, wait)) {
-                do {
-                    double x, y;
-                    switch (ev.type) {
-                    case SDL_QUIT: stage.quit(); break;
-                    case SDL_MOUSEMOTION:
-                        toStage(window, frame, ev.motion.x, ev.motion.y, x, y);
-                        stage.pointerMove(x, y);
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                        if (ev.button.button != SDL_BUTTON_LEFT) break;
-                        toStage(window, frame, ev.button.x, ev.button.y, x, y);
-                        stage.pointerDown(x, y);
-                        break;
-                    case SDL_MOUSEBUTTONUP:
-                        if (ev.button.button != SDL_BUTTON_LEFT) break;
-                        toStage(window, frame, ev.button.x, ev.button.y, x, y);
-                        stage.pointerUp(x, y);
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                            ev.window.event == SDL_WINDOWEVENT_EXPOSED)
-                            stage.invalidate();
-                        break;
-                    default: break;
-                    }
-                } while (!stage.quitRequested() && SDL_PollEvent(&ev));
-            }
-            // Fixed-step ticks: as many as real time asks for, whatever the
-            // drawing costs; after a long stall the lesson does not race to catch up.
-            now = SDL_GetPerformanceCounter();
-            int ran = 0;
-            while (now >= nextTick && ran < 5 && !stage.quitRequested()) {
-                stage.tick();
-                nextTick += tickLength;
-                ++ran;
-            }
-            if (now >= nextTick) nextTick = now + tickLength;
-            if (stage.dirty() && !stage.quitRequested()) present(sdl, frame, renderer, stage);
+    if (!displayNamed()) return noWindow("no display available (DISPLAY is not set)");
+    Window window;
+    SDL_Window* sdl = window.open();
+    if (!sdl) return 1;
+    Stage stage(lesson, assets, SoundOutput::Device);
+    Screen screen(sdl, assets);
+    FrameTimes times;
+    TickClock clock;
+    screen.present(stage);
+    times.presented(stage, screen);
+    stage.sounds().openDevice();
+    while (!stage.quitRequested()) {
+        waitAndHandleInput(clock.msToNextTick(), stage, screen);
+        times.woke();
+        clock.runDueTicks(stage);
+        if (stage.dirty() && !stage.quitRequested()) {
+            screen.present(stage);
+            times.presented(stage, screen);
+            // The time left before the next tick makes ready what the coming
+            // frames will draw, so no frame has to rasterise a picture itself.
+            screen.prepareAhead(stage, [&clock] { return clock.msToNextTick() > kPrepareSlackMs; });
         }
-        if (frame.texture) SDL_DestroyTexture(frame.texture);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -29,22 +30,13 @@ FT_Library library() {
     return lib;
 }
 
-// The face's own copy of its bytes, freed by FreeType when the last reference goes.
-void freeFaceBytes(void* object) {
-    auto face = static_cast<FT_Face>(object);
-    delete static_cast<std::vector<std::uint8_t>*>(face->generic.data);
-}
-
-FT_Face openFace(Bytes bytes) {
-    auto* copy = new std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    FT_Face face = nullptr;
-    if (!library() || FT_New_Memory_Face(library(), copy->data(), static_cast<FT_Long>(copy->size()), 0, &face) != 0) {
-        delete copy;
-        return nullptr;
-    }
-    face->generic.data = copy;
-    face->generic.finalizer = freeFaceBytes;
-    return face;
+// Whether the bytes are a face FreeType can open, without loading it.
+bool readableFace(Bytes bytes) {
+    FT_Face probe = nullptr;
+    if (!library() || FT_New_Memory_Face(library(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1, &probe) != 0)
+        return false;
+    FT_Done_Face(probe);
+    return true;
 }
 
 const cairo_user_data_key_t kFaceKey{};
@@ -59,35 +51,48 @@ std::string hex(char32_t c) {
 
 }  // namespace
 
-Typeface::Typeface(std::string id, std::string family, Weight weight, FT_Face face)
-    : id_(std::move(id)), family_(std::move(family)), weight_(weight), face_(face) {
-    upem_ = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+Typeface::Typeface(std::string id, std::string family, Weight weight, std::span<const std::uint8_t> bytes)
+    : id_(std::move(id)), family_(std::move(family)), weight_(weight), bytes_(bytes) {}
+
+const Typeface::Open& Typeface::open() const {
+    auto o = std::make_unique<Open>();
+    // The bytes stay where the store keeps them: FreeType reads them in place.
+    if (!library() || FT_New_Memory_Face(library(), bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &o->face) != 0) {
+        // Typefaces::load checked the bytes; only a failed allocation gets here.
+        std::fprintf(stderr, "lesson: typeface %s cannot be opened\n", id_.c_str());
+        std::abort();
+    }
+    FT_Face face = o->face;
+    o->upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
     if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
-        ascent_ = hhea->Ascender / upem_;
-        descent_ = -hhea->Descender / upem_;
+        o->ascent = hhea->Ascender / o->upem;
+        o->descent = -hhea->Descender / o->upem;
     } else {
-        ascent_ = face->ascender / upem_;
-        descent_ = -face->descender / upem_;
+        o->ascent = face->ascender / o->upem;
+        o->descent = -face->descender / o->upem;
     }
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->ySubscriptYSize > 0) {
-        subScale_ = os2->ySubscriptYSize / upem_;
-        subOffset_ = os2->ySubscriptYOffset / upem_;
+        o->subScale = os2->ySubscriptYSize / o->upem;
+        o->subOffset = os2->ySubscriptYOffset / o->upem;
     }
     // HarfBuzz reads the tables through the same FreeType face; its own OpenType
     // functions give unhinted advances in font units.
-    hb_ = hb_ft_font_create_referenced(face);
-    hb_ot_font_set_funcs(hb_);
-    hb_font_set_scale(hb_, static_cast<int>(upem_), static_cast<int>(upem_));
+    o->hb = hb_ft_font_create_referenced(face);
+    hb_ot_font_set_funcs(o->hb);
+    hb_font_set_scale(o->hb, static_cast<int>(o->upem), static_cast<int>(o->upem));
     // cairo holds its own reference to the FreeType face, dropped when cairo lets go of the font.
-    cairo_ = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
+    o->cairo = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
     FT_Reference_Face(face);
-    cairo_font_face_set_user_data(cairo_, &kFaceKey, face, releaseFtFace);
+    cairo_font_face_set_user_data(o->cairo, &kFaceKey, face, releaseFtFace);
+    open_ = std::move(o);
+    return *open_;
 }
 
 Typeface::~Typeface() {
-    cairo_font_face_destroy(cairo_);
-    hb_font_destroy(hb_);
-    FT_Done_Face(face_);
+    if (!open_) return;
+    cairo_font_face_destroy(open_->cairo);
+    hb_font_destroy(open_->hb);
+    FT_Done_Face(open_->face);
 }
 
 Typefaces::~Typefaces() = default;
@@ -124,10 +129,9 @@ ErrorOr<std::unique_ptr<Typefaces>> Typefaces::load(const AssetStore& store) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TypefaceEntry& e = entries[i];
         Bytes bytes = store.find("typefaces/" + e.id + ".ttf");
-        FT_Face face = bytes.empty() ? nullptr : openFace(bytes);
-        if (!face)
+        if (bytes.empty() || !readableFace(bytes))
             return Error{"/typefaces/" + std::to_string(i), "typeface " + e.id + ": no readable face at typefaces/" + e.id + ".ttf"};
-        out->faces_.push_back(std::make_unique<Typeface>(e.id, e.family, e.weight, face));
+        out->faces_.push_back(std::make_unique<Typeface>(e.id, e.family, e.weight, bytes));
         out->faces_.back()->setSizeAdjust(e.sizeAdjust);
     }
     return out;

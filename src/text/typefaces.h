@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +26,12 @@ class AssetStore;
 namespace lesson::text {
 
 // One typeface: its identity, the FreeType face and HarfBuzz font made from the
-// same bytes, and the metrics layout needs (as fractions of the em).
+// same bytes, and the metrics layout needs (as fractions of the em). The face
+// reads its bytes where they lie (the embedded store), and is opened the first
+// time anything of it is asked for: a typeface no screen uses costs nothing.
 class Typeface {
 public:
-    Typeface(std::string id, std::string family, Weight weight, FT_Face face);
+    Typeface(std::string id, std::string family, Weight weight, std::span<const std::uint8_t> bytes);
     ~Typeface();
     Typeface(const Typeface&) = delete;
     Typeface& operator=(const Typeface&) = delete;
@@ -35,15 +39,16 @@ public:
     const std::string& id() const { return id_; }
     const std::string& family() const { return family_; }
     Weight weight() const { return weight_; }
+    bool isOpen() const { return open_ != nullptr; }
 
-    FT_Face ftFace() const { return face_; }
-    hb_font_t* hbFont() const { return hb_; }             // scaled to font units (1 unit = 1/unitsPerEm)
-    cairo_font_face_t* cairoFace() const { return cairo_; }
-    double unitsPerEm() const { return upem_; }
-    double ascent() const { return ascent_; }             // hhea ascender / unitsPerEm
-    double descent() const { return descent_; }           // -hhea descender / unitsPerEm (positive below the baseline)
-    double subscriptScale() const { return subScale_; }   // OS/2 ySubscriptYSize / unitsPerEm
-    double subscriptOffset() const { return subOffset_; } // OS/2 ySubscriptYOffset / unitsPerEm (positive = lower)
+    FT_Face ftFace() const { return opened().face; }
+    hb_font_t* hbFont() const { return opened().hb; }             // scaled to font units (1 unit = 1/unitsPerEm)
+    cairo_font_face_t* cairoFace() const { return opened().cairo; }
+    double unitsPerEm() const { return opened().upem; }
+    double ascent() const { return opened().ascent; }             // hhea ascender / unitsPerEm
+    double descent() const { return opened().descent; }           // -hhea descender / unitsPerEm (positive below the baseline)
+    double subscriptScale() const { return opened().subScale; }   // OS/2 ySubscriptYSize / unitsPerEm
+    double subscriptOffset() const { return opened().subOffset; } // OS/2 ySubscriptYOffset / unitsPerEm (positive = lower)
     // How large the face is drawn against a run's size: a free face standing in
     // for another family may draw its letters larger on the same em, and is then
     // scaled down so its ink keeps to the proportions the content was set for.
@@ -51,12 +56,20 @@ public:
     void setSizeAdjust(double value) { sizeAdjust_ = value; }
 
 private:
+    struct Open {
+        FT_Face face = nullptr;
+        hb_font_t* hb = nullptr;
+        cairo_font_face_t* cairo = nullptr;
+        double upem = 1000, ascent = 0, descent = 0, subScale = 0.65, subOffset = 0.14;
+    };
+    const Open& opened() const { return open_ ? *open_ : open(); }
+    const Open& open() const;
+
     std::string id_, family_;
     Weight weight_;
-    FT_Face face_;
-    hb_font_t* hb_ = nullptr;
-    cairo_font_face_t* cairo_ = nullptr;
-    double upem_ = 1000, ascent_ = 0, descent_ = 0, subScale_ = 0.65, subOffset_ = 0.14, sizeAdjust_ = 1;
+    std::span<const std::uint8_t> bytes_;
+    mutable std::unique_ptr<Open> open_;
+    double sizeAdjust_ = 1;
 };
 
 // One entry of the typeface manifest "typefaces.json".
@@ -75,9 +88,10 @@ enum class Registration { Registered, NotReady };
 
 class Typefaces {
 public:
-    // Reads "typefaces.json" and each face's bytes at "typefaces/<id>.ttf" from
-    // `store`. An error (its place a pointer into the manifest) when the manifest
-    // or a face is missing or unreadable.
+    // Reads "typefaces.json" and finds each face's bytes at "typefaces/<id>.ttf"
+    // in `store`, which must outlive the typefaces (they read the bytes in place).
+    // An error (its place a pointer into the manifest) when the manifest or a
+    // face is missing or unreadable.
     static ErrorOr<std::unique_ptr<Typefaces>> load(const AssetStore& store);
     ~Typefaces();
 

@@ -1,6 +1,10 @@
 // The five embedded typefaces: selection by family and weight, their metrics,
 // and application-wide registration.
 #include "helpers.h"
+#include "support/named_cases.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace lesson::text {
 namespace {
@@ -47,19 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Selection{"Arial", Weight::Bold, ""}),
     [](const auto& info) { return info.param.name(); });
 
-TEST(TextTypefaces, AscentsAreTheFacesOwn) {
-    // hhea ascender / unitsPerEm of the free faces that serve the five typefaces.
-    struct { const char* id; double ascent; } table[] = {
-        {"Font_5", 0.900}, {"Font2_9", 0.900}, {"Font_6", 0.928}, {"Font_7", 1.011}, {"Font1_8", 1.124}};
-    for (auto [id, ascent] : table) {
-        const Typeface* f = faces().byId(id);
-        ASSERT_NE(f, nullptr) << id;
-        EXPECT_NEAR(f->ascent(), ascent, 0.0006) << id;
-        EXPECT_GT(f->subscriptScale(), 0.3) << id;
-        EXPECT_LT(f->subscriptScale(), 1.0) << id;
-        EXPECT_GT(f->subscriptOffset(), 0.0) << id << ": a subscript sits below the baseline";
-    }
+struct Ascent {
+    const char* name;  // the typeface's id
+    double ascent;     // hhea ascender / unitsPerEm of the free face that serves it
+    friend void PrintTo(const Ascent& a, std::ostream* os) { *os << a.name; }
+};
+
+class TextTypefaceMetrics : public ::testing::TestWithParam<Ascent> {};
+
+TEST_P(TextTypefaceMetrics, AscentsAreTheFacesOwn) {
+    const char* id = GetParam().name;
+    const double ascent = GetParam().ascent;
+    const Typeface* f = faces().byId(id);
+    ASSERT_NE(f, nullptr) << id;
+    EXPECT_NEAR(f->ascent(), ascent, 0.0006) << id;
+    EXPECT_GT(f->subscriptScale(), 0.3) << id;
+    EXPECT_LT(f->subscriptScale(), 1.0) << id;
+    EXPECT_GT(f->subscriptOffset(), 0.0) << id << ": a subscript sits below the baseline";
 }
+
+INSTANTIATE_TEST_SUITE_P(TextTable, TextTypefaceMetrics,
+                         ::testing::Values(Ascent{"Font_5", 0.900}, Ascent{"Font2_9", 0.900}, Ascent{"Font_6", 0.928},
+                                           Ascent{"Font_7", 1.011}, Ascent{"Font1_8", 1.124}),
+                         lesson::testing::byName);
 
 TEST(TextTypefaces, EveryFaceCoversArabicAndTheTab) {
     for (const auto& f : faces().all()) {
@@ -102,6 +116,22 @@ TEST(TextTypefaces, TypefacesUsedInFirstUseOrder) {
                        {"runs": [{"style": "artLabel", "text": ""}]}]})"));
     EXPECT_EQ(typefacesUsed(b, faces()), (std::vector<std::string>{"Font2_9", "Font_5"}));
     EXPECT_FALSE(checkCoverage(b, faces()).isError());
+}
+
+TEST(TextTypefaces, FacesOpenOnFirstUseAndReadTheStoreInPlace) {
+    auto loaded = Typefaces::load(embeddedAssets());
+    ASSERT_FALSE(loaded.isError());
+    std::unique_ptr<Typefaces> t = loaded.release();
+    for (const auto& f : t->all()) EXPECT_FALSE(f->isOpen()) << f->id() << " opened before anything asked for it";
+    const Typeface* serif = t->byId("Font_5");
+    ASSERT_NE(serif, nullptr);
+    EXPECT_GT(serif->ascent(), 0);
+    EXPECT_TRUE(serif->isOpen());
+    EXPECT_FALSE(t->byId("Font2_9")->isOpen()) << "asking for one face opens no other";
+    // No copy of the bytes: the face's stream is the embedded file itself.
+    Bytes bytes = embeddedAssets().find("typefaces/Font_5.ttf");
+    EXPECT_EQ(serif->ftFace()->stream->base, bytes.data());
+    EXPECT_EQ(serif->ftFace()->stream->size, bytes.size());
 }
 
 }  // namespace

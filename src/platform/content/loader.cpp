@@ -23,7 +23,8 @@ bool endsWith(const std::string& s, std::string_view suffix) {
 
 class Loader {
 public:
-    Loader(const AssetStore& store, const BehaviourRegistry& behaviours) : store_(store), behaviours_(behaviours) {}
+    Loader(const AssetStore& store, const BehaviourRegistry& behaviours, ContentChecks checks)
+        : store_(store), behaviours_(behaviours), checks_(checks) {}
 
     ErrorOr<std::unique_ptr<Lesson>> run();
 
@@ -59,6 +60,7 @@ private:
 
     const AssetStore& store_;
     const BehaviourRegistry& behaviours_;
+    ContentChecks checks_;
     Errors errors_;
     std::unique_ptr<Lesson> lesson_ = std::make_unique<Lesson>();
     std::optional<text::Styles> styles_;
@@ -162,6 +164,10 @@ void Loader::loadIncluded(ClassDesc& c, const json& entry, const Place& at, Hold
 // The files an element names exist, and its texts have glyphs in their typefaces.
 void Loader::checkReferences(const Element& e, const Place& at) {
     if (e.kind == ElementKind::Art) {
+        if (checks_ == ContentChecks::Records) {
+            if (!store_.has(e.asset)) fail((at / "art").error("missing artwork \"" + e.asset + "\""));
+            return;
+        }
         std::string_view svg = store_.text(e.asset);
         if (svg.empty()) fail((at / "art").error("missing artwork \"" + e.asset + "\""));
         else if (svg.find("<text") != std::string_view::npos)
@@ -170,7 +176,7 @@ void Loader::checkReferences(const Element& e, const Place& at) {
     }
     if (e.kind == ElementKind::Sound && !store_.has(e.asset))
         fail((at / "sound").error("missing sound \"" + e.asset + "\""));
-    if (e.block) {
+    if (e.block && checks_ == ContentChecks::All) {
         ErrorOr<void> covered = text::checkCoverage(*e.block, *lesson_->typefaces);
         const char* key = e.kind == ElementKind::Block ? "block" : "artText";
         if (covered.isError()) fail(covered.error().within((at / key).text()));
@@ -189,8 +195,9 @@ void Loader::checkAcrossRecords() {
 
 }  // namespace
 
-ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours) {
-    ErrorOr<std::unique_ptr<Lesson>> lesson = Loader(store, behaviours).run();
+ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
+                                            ContentChecks checks) {
+    ErrorOr<std::unique_ptr<Lesson>> lesson = Loader(store, behaviours, checks).run();
     if (!lesson.isError()) lesson.value()->behaviours = &behaviours;
     return lesson;
 }

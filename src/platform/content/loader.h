@@ -14,6 +14,13 @@ namespace lesson {
 class AssetStore;
 class BehaviourRegistry;
 
-ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours);
+// What a load checks besides the records themselves. The build checks everything
+// (`All`); the running program loads content the build has checked, and skips
+// what only costs time there: every text's glyph coverage (which would open every
+// typeface at start) and the scan of every SVG for `<text>`.
+enum class ContentChecks { All, Records };
+
+ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
+                                            ContentChecks checks = ContentChecks::All);
 
 }  // namespace lesson

@@ -1,0 +1,113 @@
+#include "platform/screen.h"
+
+#include <SDL.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <vector>
+
+namespace lesson {
+
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+Screen::Screen(SDL_Window* window, const AssetStore& assets) : window_(window), renderer_(assets) {}
+
+Screen::~Screen() { detach(); }
+
+void Screen::detach() {
+    if (cr_) cairo_destroy(cr_);
+    if (pixels_) cairo_surface_destroy(pixels_);
+    if (staging_) SDL_FreeSurface(staging_);
+    cr_ = nullptr;
+    pixels_ = nullptr;
+    staging_ = nullptr;
+    surface_ = nullptr;  // owned by the window
+    width_ = height_ = 0;
+}
+
+bool Screen::attach() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_ || surface_->w <= 0 || surface_->h <= 0) return false;
+    width_ = surface_->w;
+    height_ = surface_->h;
+    // cairo's RGB24 is 32-bit xRGB in native order: SDL's RGB888 or ARGB8888.
+    Uint32 f = surface_->format->format;
+    SDL_Surface* target = surface_;
+    if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) {
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
+        if (!staging_) return false;
+        target = staging_;
+    }
+    pixels_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24,
+                                                  width_, height_, target->pitch);
+    cr_ = cairo_create(pixels_);
+    renderer_.forgetTarget();
+    // Rasters made for another window size would only wait to be pushed out.
+    if (width_ != lastWidth_ || height_ != lastHeight_) renderer_.art().dropRasters();
+    lastWidth_ = width_;
+    lastHeight_ = height_;
+    return true;
+}
+
+void Screen::resized() { detach(); }
+
+void Screen::exposed() {
+    if (surface_) SDL_UpdateWindowSurface(window_);
+}
+
+void Screen::present(Stage& stage) {
+    stage.clearDirty();
+    // A new surface has no picture yet: the renderer then draws it whole.
+    bool fresh = !surface_;
+    if (fresh && !attach()) return;
+    std::size_t dropped = renderer_.art().droppedBytes();
+    auto start = std::chrono::steady_clock::now();
+    std::vector<PixelRect> rects = renderer_.drawChanges(cr_, stage, width_, height_);
+    cairo_surface_flush(pixels_);
+    drawMs_ = msSince(start);
+    lastPixels_ = 0;
+    if (rects.empty()) {
+        presentMs_ = 0;
+        return;
+    }
+    start = std::chrono::steady_clock::now();
+    std::vector<SDL_Rect> sdl;
+    for (const PixelRect& r : rects) {
+        sdl.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        lastPixels_ += r.area();
+    }
+    if (staging_)
+        for (SDL_Rect& r : sdl) {
+            SDL_Rect to = r;
+            SDL_BlitSurface(staging_, &r, surface_, &to);
+        }
+    SDL_UpdateWindowSurfaceRects(window_, sdl.data(), int(sdl.size()));
+    presentMs_ = msSince(start);
+    // Buffers of an earlier window size, or rasters the cache gave up, leave
+    // free pages in the heap that the allocator keeps unless asked.
+    if (fresh || renderer_.art().droppedBytes() != dropped) malloc_trim(0);
+}
+
+void Screen::prepareAhead(const Stage& stage, const std::function<bool()>& more) {
+    if (surface_) renderer_.prepareAhead(stage, width_, height_, more);
+}
+
+void Screen::toStage(int wx, int wy, double& x, double& y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    int fw = width_ > 0 ? width_ : ww, fh = height_ > 0 ? height_ : wh;
+    double px = wx * double(fw) / ww, py = wy * double(fh) / wh;
+    cairo_matrix_t m = stageToTarget(fw, fh);
+    cairo_matrix_invert(&m);
+    x = px;
+    y = py;
+    cairo_matrix_transform_point(&m, &x, &y);
+}
+
+}  // namespace lesson
