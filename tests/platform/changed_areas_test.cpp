@@ -171,11 +171,13 @@ TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {
     std::ostringstream out;
     Driver driver(*lesson, embeddedAssets(), out);
     std::string error;
-    for (const char* line : {"tick 41", "draw", "click sce2", "tick 8", "click Options/MQ_True", "tick 20", "draw",
-                             "click MainB", "tick 41", "click s", "tick 2", "draw"})
+    for (const char* line : {"tick 41", "draw", "click sce2", "tick 8", "click Options/MQ_True", "tick 20", "draw"})
         ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
     EXPECT_TRUE(lesson->typefaces->byId("Font_5")->isOpen());
-    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "no screen shows FreeSerif regular";
+    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "the menu and the exercises show no FreeSerif regular";
+    for (const char* line : {"click MainB", "tick 41", "click s", "tick 2", "draw"})
+        ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
+    EXPECT_TRUE(lesson->typefaces->byId("Font2_9")->isOpen()) << "the summary's prose opens it when first drawn";
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ public:
     void setFrameAction(int frame, Handler action);
     void attachTick(const std::string& name, Handler run, const std::string& scene = "");
     size_t tickHandlerCount() const { return ticks_.size(); }
+    const std::deque<TickHandler>& tickHandlers() const { return ticks_; }
 
     // --- children ---
     DisplayObject* child(const std::string& name) const;
