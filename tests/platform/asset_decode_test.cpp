@@ -29,6 +29,7 @@ TEST(BrokenAsset, ArtworkThatIsNotSVGIsReportedOnceAndLeftOut) {
 TEST(BrokenAsset, ASoundThatIsNotOggIsReportedOnceAndLeftOut) {
     EditedContent content(std::map<std::string, std::string>{{"exercises/sounds/right.ogg", "OggS but nothing after it"}});
     SoundPlayer player(content.store(), SoundOutput::Device);
+    player.openDevice();  // the device opens at the first sound; open it before capturing stderr
     if (!player.deviceOpen()) GTEST_SKIP() << "no audio device (the tests set SDL_AUDIODRIVER=dummy)";
     ::testing::internal::CaptureStderr();
     player.play("exercises/sounds/right.ogg", 0);
