@@ -3,12 +3,16 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,34 +20,82 @@ namespace lesson {
 
 namespace {
 
-std::uint64_t readLE(const std::uint8_t* p, int n) {
-    std::uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-}  // namespace
+// libvorbisfile reads the file from memory through these callbacks.
+struct MemoryFile {
+    Bytes data;
+    std::size_t at = 0;
+};
 
-double oggDuration(Bytes data) {
-    // The identification header (first page) carries the sample rate; the
-    // granule position of the last page is the total sample count.
-    const std::uint8_t* d = data.data();
-    size_t n = data.size();
-    if (n < 58 || std::memcmp(d, "OggS", 4) != 0) return 0;
-    size_t segments = d[26];
-    size_t packet = 27 + segments;
-    if (packet + 16 > n || d[packet] != 1 || std::memcmp(d + packet + 1, "vorbis", 6) != 0) return 0;
-    std::uint64_t rate = readLE(d + packet + 12, 4);
-    if (rate == 0) return 0;
-    for (size_t i = n - 27; i > 0; --i) {
-        if (std::memcmp(d + i, "OggS", 4) != 0) continue;
-        std::uint64_t granule = readLE(d + i + 6, 8);
-        if (granule == ~std::uint64_t(0)) continue;  // a page with no finished packet
-        return double(granule) / double(rate);
-    }
+std::size_t readMemory(void* out, std::size_t size, std::size_t count, void* source) {
+    auto* f = static_cast<MemoryFile*>(source);
+    std::size_t n = std::min(size * count, f->data.size() - f->at);
+    std::memcpy(out, f->data.data() + f->at, n);
+    f->at += n;
+    return size == 0 ? 0 : n / size;
+}
+
+int seekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto* f = static_cast<MemoryFile*>(source);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(f->at) : ogg_int64_t(f->data.size());
+    if (base + offset < 0 || base + offset > ogg_int64_t(f->data.size())) return -1;
+    f->at = std::size_t(base + offset);
     return 0;
 }
 
+long tellMemory(void* source) { return long(static_cast<MemoryFile*>(source)->at); }
+
+}  // namespace
+
+double oggDuration(Bytes data) {
+    MemoryFile file{data};
+    OggVorbis_File vf;
+    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    if (data.empty() || ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return 0;
+    double seconds = ov_time_total(&vf, -1);
+    ov_clear(&vf);
+    return seconds > 0 ? seconds : 0;
+}
+
 namespace {
+
+// SDL_mixer's functions the player uses. The library is loaded when a sound
+// device is first opened: the headless lesson never maps it, nor the dozen
+// decoder libraries it brings along (modules, MIDI, Opus, FLAC...).
+struct Mixer {
+    int (*openAudio)(int, Uint16, int, int);
+    int (*allocateChannels)(int);
+    int (*haltChannel)(int);
+    void (*freeChunk)(Mix_Chunk*);
+    void (*closeAudio)();
+    Mix_Chunk* (*loadWAV_RW)(SDL_RWops*, int);
+    int (*playChannelTimed)(int, Mix_Chunk*, int, int);
+};
+
+template <class F>
+bool resolve(void* lib, const char* name, F& to) {
+    to = reinterpret_cast<F>(dlsym(lib, name));
+    return to != nullptr;
+}
+
+// Null when the library or one of its functions is missing.
+const Mixer* mixer() {
+    static const Mixer* loaded = [] () -> const Mixer* {
+        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            SDL_SetError("SDL_mixer is not installed");
+            return nullptr;
+        }
+        static Mixer m;
+        if (resolve(lib, "Mix_OpenAudio", m.openAudio) && resolve(lib, "Mix_AllocateChannels", m.allocateChannels) &&
+            resolve(lib, "Mix_HaltChannel", m.haltChannel) && resolve(lib, "Mix_FreeChunk", m.freeChunk) &&
+            resolve(lib, "Mix_CloseAudio", m.closeAudio) && resolve(lib, "Mix_LoadWAV_RW", m.loadWAV_RW) &&
+            resolve(lib, "Mix_PlayChannelTimed", m.playChannelTimed))
+            return &m;
+        SDL_SetError("SDL_mixer lacks %s", "a function the lesson uses");
+        return nullptr;
+    }();
+    return loaded;
+}
 
 // Runs `open` with standard error pointed at /dev/null: without a device the
 // audio libraries (ALSA) print lines of their own, which say nothing to a learner.
@@ -60,30 +112,47 @@ bool quietly(bool (*open)()) {
     return ok;
 }
 
+// SDL tries PulseAudio first. With no server to talk to, the client library
+// would only try to start one and leave a file under ~/.config/pulse; then
+// ALSA is asked directly (unless the user chose a driver).
+void skipAnAbsentPulseServer() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string socket = runtime && *runtime ? std::string(runtime) + "/pulse/native"
+                                             : "/run/user/" + std::to_string(getuid()) + "/pulse/native";
+    if (access(socket.c_str(), F_OK) != 0) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+}
+
 bool openDevice() {
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    skipAnAbsentPulseServer();
+    return mixer() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+           mixer()->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
 }
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(const AssetStore& assets, SoundOutput output) : assets_(assets) {
-    if (output != SoundOutput::Device) return;
+SoundPlayer::SoundPlayer(const AssetStore& assets, SoundOutput output) : assets_(assets), wantDevice_(output == SoundOutput::Device) {}
+
+void SoundPlayer::openDevice() {
+    if (!wantDevice_ || tried_) return;
+    tried_ = true;
     // Without an audio device the lesson runs silently, and says so once. The
     // audio subsystem is left as the failed open left it: shutting it down
     // again only costs time, and SDL_Quit does it at the end.
-    if (!quietly(openDevice)) {
+    if (!quietly(lesson::openDevice)) {
         std::fprintf(stderr, "lesson: no sound device (%s); the lesson runs without sound\n", SDL_GetError());
         return;
     }
-    Mix_AllocateChannels(8);
+    mixer()->allocateChannels(8);
     device_ = true;
 }
 
 SoundPlayer::~SoundPlayer() {
     if (!device_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    mixer()->haltChannel(-1);
+    for (auto& [name, c] : chunks_)
+        if (c) mixer()->freeChunk(c);
+    mixer()->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -91,7 +160,7 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& asset) {
     auto it = chunks_.find(asset);
     if (it != chunks_.end()) return it->second;
     Bytes b = assets_.find(asset);
-    Mix_Chunk* c = b.empty() ? nullptr : Mix_LoadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);
+    Mix_Chunk* c = b.empty() ? nullptr : mixer()->loadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);
     chunks_[asset] = c;
     return c;
 }
@@ -108,13 +177,14 @@ void SoundPlayer::play(const std::string& asset, long tick) {
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [tick](const Playing& p) { return p.endTick <= tick; }),
                    playing_.end());
     int channel = -1;
+    openDevice();
     if (device_)
-        if (Mix_Chunk* c = chunk(asset)) channel = Mix_PlayChannel(-1, c, 0);
+        if (Mix_Chunk* c = chunk(asset)) channel = mixer()->playChannelTimed(-1, c, 0, -1);
     playing_.push_back({asset, tick + length, channel});
 }
 
 void SoundPlayer::silenceAll() {
-    if (device_) Mix_HaltChannel(-1);
+    if (device_) mixer()->haltChannel(-1);
     playing_.clear();
 }
 

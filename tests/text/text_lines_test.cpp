@@ -300,3 +300,34 @@ TEST(TextWrap, ANoncharacterInTheTextDoesNotEndTheParagraph) {
 }
 
 }  // namespace lesson::text
+
+namespace lesson::text {
+namespace {
+
+using testing::lay;
+using testing::para;
+using testing::run;
+
+// The line breaker follows the run's language: in German "»" opens a quotation,
+// so no line may start after the space that follows it; in English it may.
+struct BreakLanguage {
+    const char* name;
+    const char* locale;
+    std::size_t lines;
+    friend void PrintTo(const BreakLanguage& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextBreakLanguage : public ::testing::TestWithParam<BreakLanguage> {};
+
+TEST_P(TextBreakLanguage, DecidesWhereALineMayEnd) {
+    nlohmann::json r = run("artLabel", "ab» cd", {{"locale", GetParam().locale}});
+    Layout l = lay(testing::blockJson("paragraph", 30, 60, {para("start", {r})}));
+    EXPECT_EQ(l.lines.size(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLocales, TextBreakLanguage,
+                         ::testing::Values(BreakLanguage{"English", "en_US", 2}, BreakLanguage{"German", "de_DE", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lesson::text

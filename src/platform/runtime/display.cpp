@@ -202,14 +202,12 @@ void Clip::syncChildren() {
 std::shared_ptr<DisplayObject> Clip::create(const Element& e) {
     const ClassDesc* cls = stage_.lesson().find(e.childClass);
     if (!cls) return nullptr;  // the content checker rejects this; never met at run time
-    // A holder asks for its typefaces before it makes its blocks; when the
-    // tested one is not ready yet, it asks again once its frame is built.
-    bool retry = !cls->typefaces.empty() &&
-                 stage_.lesson().typefaces->requestFor(cls->typefaces) == text::Registration::NotReady;
+    // A holder asks for its typefaces before it makes its blocks. The content
+    // check admits only known typefaces, so the tested one is always ready.
+    if (!cls->typefaces.empty()) stage_.lesson().typefaces->requestFor(cls->typefaces);
     if (cls->type == ClassType::Button) {
         auto b = std::make_shared<Button>(stage_, *cls, &e, this);
         live_[&e] = b;
-        if (retry) stage_.lesson().typefaces->requestFor(cls->typefaces);
         return b;
     }
     auto c = std::make_shared<Clip>(stage_, *cls, &e, this);
@@ -217,7 +215,6 @@ std::shared_ptr<DisplayObject> Clip::create(const Element& e) {
     c->makeBehaviour();
     c->playing_ = true;
     c->enterFrame(1);
-    if (retry) stage_.lesson().typefaces->requestFor(cls->typefaces);
     return c;
 }
 

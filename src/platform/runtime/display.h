@@ -86,6 +86,11 @@ public:
     // name is already attached to the same event.
     void attach(PointerEvent event, const std::string& handlerName, Handler run);
     size_t handlerCount(PointerEvent event) const { return handlers(event).size(); }
+    std::vector<std::string> handlerNames(PointerEvent event) const {
+        std::vector<std::string> names;
+        for (const NamedHandler& h : handlers(event)) names.push_back(h.name);
+        return names;
+    }
     // Runs the handlers attached to the event, in the order they were attached,
     // as one dispatch of the stage: the tree changes they ask for (which may
     // discard the button) are applied once they have all returned.
@@ -154,6 +159,7 @@ public:
     void setFrameAction(int frame, Handler action);
     void attachTick(const std::string& name, Handler run, const std::string& scene = "");
     size_t tickHandlerCount() const { return ticks_.size(); }
+    const std::deque<TickHandler>& tickHandlers() const { return ticks_; }
 
     // --- children ---
     DisplayObject* child(const std::string& name) const;
