@@ -172,10 +172,14 @@ TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {
     Driver driver(*lesson, embeddedAssets(), out);
     std::string error;
     for (const char* line : {"tick 41", "draw", "click sce2", "tick 8", "click Options/MQ_True", "tick 20", "draw",
-                             "click MainB", "tick 41", "click s", "tick 2", "draw"})
+                             "click MainB", "tick 41", "draw"})
         ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
     EXPECT_TRUE(lesson->typefaces->byId("Font_5")->isOpen());
-    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "no screen shows FreeSerif regular";
+    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen())
+        << "neither the main menu nor the exercises show FreeSerif regular";
+    // The summary's prose is set in it: its first drawn page opens it.
+    for (const char* line : {"click s", "tick 2", "draw"}) ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
+    EXPECT_TRUE(lesson->typefaces->byId("Font2_9")->isOpen());
 }
 
 }  // namespace
