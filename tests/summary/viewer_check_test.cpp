@@ -87,7 +87,7 @@ class ViewerCheck : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(ViewerCheck, TurnsTheFaultAway) {
     json viewer = goodViewer();
-    json places = {{"timeline", {{{"frames", {1, 1}}, {"child", "V"}, {"class", "FixView_1"}, {"at", {30, 68}}}}}};
+    json places = {{"timeline", {{{"frames", {3, 3}}, {"child", "V"}, {"class", "FixView_1"}, {"at", {30, 68}}}}}};
     GetParam().put(viewer, places);
     std::string errors = errorsFor(viewer, places, GetParam().extraClass);
     std::string expected = GetParam().expected;
@@ -103,7 +103,7 @@ const char* kOverlay = R"({"class": "FixOverlay_1", "type": "clip", "frames": 1,
              "paragraphs": [{"runs": [{"style": "pictureLabel", "text": "نص"}]}]}, "at": [0, 0]}]})";
 
 json overlayAt(double x, double y) {
-    return {{"frames", {1, 1}}, {"child", "T"}, {"class", "FixOverlay_1"}, {"at", {x, y}}};
+    return {{"frames", {3, 3}}, {"child", "T"}, {"class", "FixOverlay_1"}, {"at", {x, y}}};
 }
 
 const Fault kFaults[] = {

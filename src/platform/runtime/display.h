@@ -159,7 +159,11 @@ public:
     void setFrameAction(int frame, Handler action);
     void attachTick(const std::string& name, Handler run, const std::string& scene = "");
     size_t tickHandlerCount() const { return ticks_.size(); }
-    const std::deque<TickHandler>& tickHandlers() const { return ticks_; }
+    std::vector<std::string> tickHandlerNames() const {
+        std::vector<std::string> names;
+        for (const TickHandler& t : ticks_) names.push_back(t.name);
+        return names;
+    }
 
     // --- children ---
     DisplayObject* child(const std::string& name) const;
