@@ -39,7 +39,6 @@ exec python3 - "$binary" "$quick" <<'PYTHON'
 import os, subprocess, sys, tempfile, threading, time
 
 binary, quick = os.path.abspath(sys.argv[1]), sys.argv[2] == "1"
-TICKS = os.sysconf("SC_CLK_TCK")
 
 class Lesson:
     """One run of the lesson in a window, with its stderr frame lines collected."""
@@ -75,8 +74,14 @@ class Lesson:
                 self.other.append(line.rstrip())
 
     def cpu(self):
-        f = open(f"/proc/{self.proc.pid}/stat").read().rsplit(")", 1)[1].split()
-        return (int(f[11]) + int(f[12])) / TICKS
+        # Seconds on a CPU, every thread: the schedulers' nanosecond counts.
+        total = 0
+        for task in os.listdir(f"/proc/{self.proc.pid}/task"):
+            try:
+                total += int(open(f"/proc/{self.proc.pid}/task/{task}/schedstat").read().split()[0])
+            except OSError:
+                pass  # a thread that ended meanwhile
+        return total / 1e9
 
     def switches(self):
         # Voluntary context switches of the main thread: the times it slept.
@@ -125,7 +130,7 @@ class Lesson:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        written = [os.path.join(d, f) for d, _, fs in os.walk(self.home) for f in fs]
+        written = [os.path.join(d, f) for d, ds, fs in os.walk(self.home) for f in fs + ds]
         return written
 
 EXERCISES, ANSWER, MAIN_BUTTON = (500, 596), (796, 292), (180, 728)
@@ -171,13 +176,19 @@ def states(size):
     time.sleep(2.2)
     print(f"  peak resident memory              {run.status('VmHWM'):7.1f} MiB")
     if run.frames:
+        # Draw and present of each frame, wall time: other processes on the
+        # machine show as spikes, so the replays also give each frame's least.
         first_play = title_frames(run, run.frames[0][0])
-        print("  title first play, ms per frame:   " + " ".join(f"{x:.1f}" for x in first_play))
-        print(f"    heaviest {max(first_play):.2f} ms, mean {sum(first_play) / len(first_play):.2f} ms")
+        print(f"  first present {first_play[0]:.1f} ms; title first play, ms per frame after it:")
+        print("    " + " ".join(f"{x:.1f}" for x in first_play[1:]))
+        rest = first_play[1:]
+        print(f"    heaviest {max(rest):.2f} ms, mean {sum(rest) / len(rest):.2f} ms")
+        n = min(len(r) for r in replays)
+        least = [min(r[i] for r in replays) for i in range(n)]
         worst = max(max(r) for r in replays if r)
-        print(f"  title replays: heaviest frame {worst:.2f} ms over {len(replays)} replays "
-              f"(mean {sum(map(sum, replays)) / sum(map(len, replays)):.2f} ms)")
-        print("    last replay, ms per frame:     " + " ".join(f"{x:.1f}" for x in replays[-1]))
+        print(f"  title replays ({len(replays)}), each frame's least: heaviest {max(least):.2f} ms, "
+              f"mean {sum(least) / n:.2f} ms (heaviest of any replay {worst:.2f} ms)")
+        print("    " + " ".join(f"{x:.1f}" for x in least))
     written = run.quit()
     print(f"  files written under the home directory: {len(written)} {written[:3]}")
     noise = [l for l in run.other if l]

@@ -112,11 +112,18 @@ void ArtCache::drawVector(cairo_t* cr, Parsed& p, double alpha) {
 
 void ArtCache::setBudget(std::size_t bytes) {
     budget_ = bytes;
-    trim();
+    trim(1);
 }
 
-void ArtCache::trim() {
-    while (bytes_ > budget_ && rasters_.size() > 1) {
+void ArtCache::dropRasters() {
+    std::size_t budget = budget_;
+    budget_ = 0;
+    trim(0);
+    budget_ = budget;
+}
+
+void ArtCache::trim(std::size_t keep) {
+    while (bytes_ > budget_ && rasters_.size() > keep) {
         Raster& r = rasters_.back();
         bytes_ -= r.bytes;
         dropped_ += r.bytes;
@@ -160,8 +167,17 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     rasters_.push_front({key, s, ox, oy, bytes});
     byKey_[key] = rasters_.begin();
     bytes_ += bytes;
-    trim();
+    trim(1);
     return &rasters_.front();
+}
+
+void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
+    Parsed& p = parsed(asset);
+    if (!p.handle || p.w <= 0 || p.h <= 0) return;
+    cairo_matrix_t linear = device;
+    linear.x0 = linear.y0 = 0;
+    if (rasterScale > 0) cairo_matrix_init_scale(&linear, rasterScale, rasterScale);
+    raster(asset, p, linear);
 }
 
 void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, double alpha) {

@@ -36,12 +36,16 @@ public:
     // (an artwork in motion); otherwise from a raster made for the current
     // scale and rotation, copied on whole pixels. `alpha` is its opacity.
     void draw(cairo_t* cr, const std::string& asset, double rasterScale = 0, double alpha = 1);
+    // Makes the raster `draw` would use under the device matrix `device`, without drawing.
+    void prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale = 0);
     // The artwork's intrinsic size in logical pixels (0 x 0 when unknown).
     void size(const std::string& asset, double& w, double& h);
 
     // The bytes the kept rasters may take; rasters over it are given up,
     // least recently used first (never the one just drawn).
     void setBudget(std::size_t bytes);
+    // Gives up every raster (the target changed scale: none would be used again).
+    void dropRasters();
     std::size_t rasterBytes() const { return bytes_; }
     std::size_t rasterCount() const { return rasters_.size(); }
     // The bytes of every raster given up so far.
@@ -63,7 +67,8 @@ private:
     // The raster of the artwork under this linear transform (no translation),
     // made when missing; null when it would be empty or too large.
     const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear);
-    void trim();
+    // Gives up the least recently used rasters over the budget, keeping at least `keep`.
+    void trim(std::size_t keep);
 
     const AssetStore& assets_;
     std::map<std::string, Parsed> parsed_;

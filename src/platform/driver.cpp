@@ -1,5 +1,7 @@
 #include "platform/driver.h"
 
+#include "platform/png.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,26 +45,6 @@ bool parseCount(const std::string& s, long& v) {
     return ec == std::errc() && p == end && v >= 0 && v <= 10'000'000;
 }
 
-struct PngSink {
-    int fd;
-    int error = 0;
-};
-
-cairo_status_t writeAll(void* closure, const unsigned char* data, unsigned int length) {
-    auto* sink = static_cast<PngSink*>(closure);
-    while (length > 0) {
-        ssize_t n = ::write(sink->fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            sink->error = n < 0 ? errno : ENOSPC;
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        data += n;
-        length -= unsigned(n);
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 bool writePngReplacing(cairo_surface_t* surface, const std::string& path, std::string& error) {
@@ -81,11 +63,18 @@ bool writePngReplacing(cairo_surface_t* surface, const std::string& path, std::s
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    PngSink sink{fd};
-    bool ok = cairo_surface_write_to_png_stream(surface, writeAll, &sink) == CAIRO_STATUS_SUCCESS;
-    int code = sink.error ? sink.error : EIO;
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (!out) {
+        int code = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(code);
+    }
+    errno = 0;
+    bool ok = writePng(surface, out) && std::fflush(out) == 0;
+    int code = errno ? errno : EIO;
     if (ok && ::fsync(fd) != 0) ok = false, code = errno;
-    if (::close(fd) != 0 && ok) ok = false, code = errno;
+    if (std::fclose(out) != 0 && ok) ok = false, code = errno;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, code = errno;
     if (!ok) {
         ::unlink(temp.c_str());

@@ -59,11 +59,15 @@ bool parseKeyChord(const std::string& name, KeyChord& out) {
 }
 
 void activate(Stage& stage, Button& button) {
-    if (!button.alive() || !button.enabled()) return;
-    std::shared_ptr<DisplayObject> keep = button.shared_from_this();
+    if (!button.enabled()) return;
+    // The press may change the tree and discard the button (a page turned): the
+    // click then goes nowhere, as a pointer released over a vanished button.
+    std::weak_ptr<DisplayObject> held = button.shared_from_this();
     button.fire(PointerEvent::Press);
-    if (stage.quitRequested() || !button.alive() || !button.enabled()) return;
-    button.fire(PointerEvent::Click);
+    if (stage.quitRequested()) return;
+    std::shared_ptr<DisplayObject> still = held.lock();
+    Button* b = still ? still->asButton() : nullptr;
+    if (b && b->enabled()) b->fire(PointerEvent::Click);
 }
 
 WindowRequest pressKey(Stage& stage, const KeyChord& key) {

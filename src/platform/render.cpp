@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
+#include "platform/png.h"
 #include "text/draw.h"
 #include "text/layout.h"
 
@@ -205,6 +207,23 @@ const Renderer::Motion& Renderer::motion(const Element& e) {
     return it->second;
 }
 
+namespace {
+
+// Whether the element keeps its scale and rotation from frame `f` of a clip of
+// `frames` frames to the next frame it plays.
+bool holdsPose(const Element& e, int frames, int f) {
+    int next = f >= frames ? 1 : f + 1;
+    if (!e.shownOn(next)) return true;
+    Placement now = e.placementAt(f), then = e.placementAt(next);
+    return now.sx == then.sx && now.sy == then.sy && now.rotation == then.rotation;
+}
+
+}  // namespace
+
+double Renderer::uprightScale(const Element& e, const cairo_matrix_t& up) {
+    return std::sqrt(std::fabs(up.xx * up.yy - up.xy * up.yx)) * motion(e).largestScale;
+}
+
 double Renderer::rasterScale(const Element& e, const Clip* holder, const cairo_matrix_t& up) {
     // An artwork whose scale or rotation is animated would need a raster of its
     // own on every frame it moves through. While it moves it is painted, scaled
@@ -212,11 +231,78 @@ double Renderer::rasterScale(const Element& e, const Clip* holder, const cairo_m
     // pose it holds (the same on the next frame, or its clip held) gets its
     // exact raster, so a still screen looks as crisp as ever.
     if (!holder || !motion(e).linearChanges || !holder->playing()) return 0;
-    int next = holder->frame() >= holder->frameCount() ? 1 : holder->frame() + 1;
-    if (!e.shownOn(next)) return 0;
-    Placement now = e.placementAt(holder->frame()), then = e.placementAt(next);
-    if (now.sx == then.sx && now.sy == then.sy && now.rotation == then.rotation) return 0;
-    return std::sqrt(std::fabs(up.xx * up.yy - up.xy * up.yx)) * motion(e).largestScale;
+    if (holdsPose(e, holder->frameCount(), holder->frame())) return 0;
+    return uprightScale(e, up);
+}
+
+// ------------------------------------------------------------ ahead of time
+
+bool Renderer::prepareAhead(const Stage& stage, int width, int height, const std::function<bool()>& more) {
+    const Clip& root = stage.root();
+    if (!root.playing()) return prepareChildren(stage, root.cls().timeline, root.frame(), root.frame(), &root,
+                                                stageToTarget(width, height), more);
+    int last = root.frame() + kFramesAhead;
+    if (const SceneDesc* scene = root.scene()) last = std::min(last, scene->first + scene->length - 1);
+    return prepareChildren(stage, root.cls().timeline, root.frame(), last, &root, stageToTarget(width, height), more);
+}
+
+bool Renderer::prepareChildren(const Stage& stage, const std::vector<Element>& elements, int from, int to,
+                               const Clip* live, const cairo_matrix_t& m, const std::function<bool()>& more) {
+    // A held clip shows no other frame until something happens: only its
+    // children are looked into.
+    for (const Element& e : elements) {
+        if (e.last < from || e.first > to || e.kind == ElementKind::Sound) continue;
+        int first = std::max(e.first, from), last = std::min(e.last, to);
+        if (e.kind == ElementKind::Child) {
+            std::shared_ptr<DisplayObject> obj = live && e.shownOn(live->frame()) ? live->childFor(e) : nullptr;
+            if (!prepareChild(stage, e, obj.get(), first, m, more)) return false;
+            continue;
+        }
+        if (from == to && live) continue;  // on screen already
+        if (!more()) return false;
+        if (e.kind != ElementKind::Art) {
+            stage.layouts().get(*e.block);
+            continue;
+        }
+        int frames = live ? live->frameCount() : to;
+        Placement before;
+        bool movedBefore = false;
+        for (int f = first; f <= last; ++f) {
+            Placement p = e.placementAt(f);
+            bool moving = motion(e).linearChanges && !holdsPose(e, frames, f);
+            bool same = f > first && moving == movedBefore &&
+                        (moving || (p.sx == before.sx && p.sy == before.sy && p.rotation == before.rotation));
+            before = p;
+            movedBefore = moving;
+            if (same) continue;
+            if (f > first && !more()) return false;
+            cairo_matrix_t local = placementMatrix(p), device;
+            cairo_matrix_multiply(&device, &local, &m);
+            art_.prepare(e.asset, device, moving ? uprightScale(e, m) : 0);
+            // A clip that plays once holds its last frame: that pose is held.
+            if (moving && f == frames) art_.prepare(e.asset, device, 0);
+        }
+    }
+    return true;
+}
+
+bool Renderer::prepareChild(const Stage& stage, const Element& e, const DisplayObject* obj, int first,
+                            const cairo_matrix_t& m, const std::function<bool()>& more) {
+    cairo_matrix_t local = placementMatrix(obj ? obj->placementNow() : e.placementAt(first)), cm;
+    cairo_matrix_multiply(&cm, &local, &m);
+    if (const Clip* c = obj ? obj->asClip() : nullptr) {
+        int to = c->playing() ? std::min(c->frame() + kFramesAhead, c->frameCount()) : c->frame();
+        return prepareChildren(stage, c->cls().timeline, c->frame(), to, c, cm, more);
+    }
+    const ClassDesc* cls = obj ? &obj->cls() : stage.lesson().find(e.childClass);
+    if (!cls) return true;
+    if (cls->type == ClassType::Clip)
+        return prepareChildren(stage, cls->timeline, 1, std::min(kFramesAhead, cls->frames), nullptr, cm, more);
+    // A button that is coming, or one already shown: its up and over faces.
+    for (Face f : {Face::Up, Face::Over})
+        if ((!obj || f != obj->asButton()->face()) && !prepareChildren(stage, cls->faces[int(f)], 1, 1, nullptr, cm, more))
+            return false;
+    return true;
 }
 
 PixelRect Renderer::pixelBox(const Stage& stage, const Element& e, const cairo_matrix_t& m) {
@@ -327,7 +413,7 @@ std::vector<PixelRect> changedRects(std::vector<PaintItem> before, std::vector<P
     cairo_region_intersect_rectangle(region, &target);
     std::vector<PixelRect> out;
     // Many small rectangles cost more in clipping than their bounding box in pixels.
-    constexpr int kMostRects = 8;
+    constexpr int kMostRects = 32;
     int n = cairo_region_num_rectangles(region);
     if (n > kMostRects) {
         cairo_rectangle_int_t r;

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -52,6 +53,12 @@ public:
     // The target's pixels are gone (a new surface): the next drawChanges draws it whole.
     void forgetTarget() { shownWidth_ = shownHeight_ = 0; shown_.clear(); }
 
+    // Makes ready, before the frames that need them, the rasters and text
+    // layouts of what the clips that play will show on their next frames (and
+    // of the clips and buttons about to appear), for as long as `more()` says
+    // there is time. True when everything was ready.
+    bool prepareAhead(const Stage& stage, int width, int height, const std::function<bool()>& more);
+
     // What a frame at this size paints, in drawing order.
     std::vector<PaintItem> paintList(const Stage& stage, int width, int height);
 
@@ -79,6 +86,14 @@ private:
     // (0: its own exact raster, the case of every artwork that stands still).
     double rasterScale(const Element& e, const Clip* holder, const cairo_matrix_t& up);
     const Motion& motion(const Element& e);
+    double uprightScale(const Element& e, const cairo_matrix_t& up);
+    // `from`..`to`: the frames of the holder to prepare; `live` the holder when it exists.
+    bool prepareChildren(const Stage& stage, const std::vector<Element>& elements, int from, int to, const Clip* live,
+                         const cairo_matrix_t& m, const std::function<bool()>& more);
+    bool prepareChild(const Stage& stage, const Element& e, const DisplayObject* obj, int first,
+                      const cairo_matrix_t& m, const std::function<bool()>& more);
+
+    static constexpr int kFramesAhead = 48;  // two seconds of a playing clip
 
     ArtCache art_;
     std::map<const Element*, Motion> motions_;

@@ -48,6 +48,10 @@ bool Screen::attach() {
                                                   width_, height_, target->pitch);
     cr_ = cairo_create(pixels_);
     renderer_.forgetTarget();
+    // Rasters made for another window size would only wait to be pushed out.
+    if (width_ != lastWidth_ || height_ != lastHeight_) renderer_.art().dropRasters();
+    lastWidth_ = width_;
+    lastHeight_ = height_;
     return true;
 }
 
@@ -88,6 +92,10 @@ void Screen::present(Stage& stage) {
     // Buffers of an earlier window size, or rasters the cache gave up, leave
     // free pages in the heap that the allocator keeps unless asked.
     if (fresh || renderer_.art().droppedBytes() != dropped) malloc_trim(0);
+}
+
+void Screen::prepareAhead(const Stage& stage, const std::function<bool()>& more) {
+    if (surface_) renderer_.prepareAhead(stage, width_, height_, more);
 }
 
 void Screen::toStage(int wx, int wy, double& x, double& y) const {

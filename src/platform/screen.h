@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 #include "platform/render.h"
 
 struct SDL_Window;
@@ -21,6 +23,8 @@ public:
 
     // Draws what changed on the stage and shows it; clears the stage's dirty mark.
     void present(Stage& stage);
+    // Makes ready what the coming frames will draw while `more()` says there is time.
+    void prepareAhead(const Stage& stage, const std::function<bool()>& more);
     // The window's size changed: its surface is made again at the next present.
     void resized();
     // The display lost the window's pixels (uncovered): sends them all again.
@@ -44,7 +48,7 @@ private:
     SDL_Surface* staging_ = nullptr;       // cairo's pixels when the window's format is not cairo's
     cairo_surface_t* pixels_ = nullptr;
     cairo_t* cr_ = nullptr;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0, lastWidth_ = 0, lastHeight_ = 0;
     long lastPixels_ = 0;
     double drawMs_ = 0, presentMs_ = 0;
 };

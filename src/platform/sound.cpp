@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,6 +58,45 @@ double oggDuration(Bytes data) {
 
 namespace {
 
+// SDL_mixer's functions the player uses. The library is loaded when a sound
+// device is first opened: the headless lesson never maps it, nor the dozen
+// decoder libraries it brings along (modules, MIDI, Opus, FLAC...).
+struct Mixer {
+    int (*openAudio)(int, Uint16, int, int);
+    int (*allocateChannels)(int);
+    int (*haltChannel)(int);
+    void (*freeChunk)(Mix_Chunk*);
+    void (*closeAudio)();
+    Mix_Chunk* (*loadWAV_RW)(SDL_RWops*, int);
+    int (*playChannelTimed)(int, Mix_Chunk*, int, int);
+};
+
+template <class F>
+bool resolve(void* lib, const char* name, F& to) {
+    to = reinterpret_cast<F>(dlsym(lib, name));
+    return to != nullptr;
+}
+
+// Null when the library or one of its functions is missing.
+const Mixer* mixer() {
+    static const Mixer* loaded = [] () -> const Mixer* {
+        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            SDL_SetError("SDL_mixer is not installed");
+            return nullptr;
+        }
+        static Mixer m;
+        if (resolve(lib, "Mix_OpenAudio", m.openAudio) && resolve(lib, "Mix_AllocateChannels", m.allocateChannels) &&
+            resolve(lib, "Mix_HaltChannel", m.haltChannel) && resolve(lib, "Mix_FreeChunk", m.freeChunk) &&
+            resolve(lib, "Mix_CloseAudio", m.closeAudio) && resolve(lib, "Mix_LoadWAV_RW", m.loadWAV_RW) &&
+            resolve(lib, "Mix_PlayChannelTimed", m.playChannelTimed))
+            return &m;
+        SDL_SetError("SDL_mixer lacks %s", "a function the lesson uses");
+        return nullptr;
+    }();
+    return loaded;
+}
+
 // Runs `open` with standard error pointed at /dev/null: without a device the
 // audio libraries (ALSA) print lines of their own, which say nothing to a learner.
 bool quietly(bool (*open)()) {
@@ -70,30 +112,47 @@ bool quietly(bool (*open)()) {
     return ok;
 }
 
+// SDL tries PulseAudio first. With no server to talk to, the client library
+// would only try to start one and leave a file under ~/.config/pulse; then
+// ALSA is asked directly (unless the user chose a driver).
+void skipAnAbsentPulseServer() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string socket = runtime && *runtime ? std::string(runtime) + "/pulse/native"
+                                             : "/run/user/" + std::to_string(getuid()) + "/pulse/native";
+    if (access(socket.c_str(), F_OK) != 0) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+}
+
 bool openDevice() {
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    skipAnAbsentPulseServer();
+    return mixer() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+           mixer()->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
 }
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(const AssetStore& assets, SoundOutput output) : assets_(assets) {
-    if (output != SoundOutput::Device) return;
+SoundPlayer::SoundPlayer(const AssetStore& assets, SoundOutput output) : assets_(assets), wantDevice_(output == SoundOutput::Device) {}
+
+void SoundPlayer::openDevice() {
+    if (!wantDevice_ || tried_) return;
+    tried_ = true;
     // Without an audio device the lesson runs silently, and says so once. The
     // audio subsystem is left as the failed open left it: shutting it down
     // again only costs time, and SDL_Quit does it at the end.
-    if (!quietly(openDevice)) {
+    if (!quietly(lesson::openDevice)) {
         std::fprintf(stderr, "lesson: no sound device (%s); the lesson runs without sound\n", SDL_GetError());
         return;
     }
-    Mix_AllocateChannels(8);
+    mixer()->allocateChannels(8);
     device_ = true;
 }
 
 SoundPlayer::~SoundPlayer() {
     if (!device_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    mixer()->haltChannel(-1);
+    for (auto& [name, c] : chunks_)
+        if (c) mixer()->freeChunk(c);
+    mixer()->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -101,12 +160,12 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& asset) {
     auto it = chunks_.find(asset);
     if (it != chunks_.end()) return it->second;
     Bytes b = assets_.find(asset);
-    Mix_Chunk* c = b.empty() ? nullptr : Mix_LoadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);
+    Mix_Chunk* c = b.empty() ? nullptr : mixer()->loadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);
     // The build checks the sounds, so this is a binary assembled by other
     // means: say so once (the failure is kept) and play on without it.
     if (!c)
         std::fprintf(stderr, "lesson: cannot decode sound \"%s\" (%s); going on without it\n", asset.c_str(),
-                     b.empty() ? "no such file" : Mix_GetError());
+                     b.empty() ? "no such file" : SDL_GetError());
     chunks_[asset] = c;
     return c;
 }
@@ -123,13 +182,14 @@ void SoundPlayer::play(const std::string& asset, long tick) {
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [tick](const Playing& p) { return p.endTick <= tick; }),
                    playing_.end());
     int channel = -1;
+    openDevice();
     if (device_)
-        if (Mix_Chunk* c = chunk(asset)) channel = Mix_PlayChannel(-1, c, 0);
+        if (Mix_Chunk* c = chunk(asset)) channel = mixer()->playChannelTimed(-1, c, 0, -1);
     playing_.push_back({asset, tick + length, channel});
 }
 
 void SoundPlayer::silenceAll() {
-    if (device_) Mix_HaltChannel(-1);
+    if (device_) mixer()->haltChannel(-1);
     playing_.clear();
 }
 

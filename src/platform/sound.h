@@ -27,6 +27,10 @@ public:
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
+    // Opens the audio device, once, when the output is a device: at the first
+    // sound, or earlier when the caller has time to spare (the window does it
+    // after its first present, so opening never delays the first picture).
+    void openDevice();
     void play(const std::string& asset, long tick);
     void silenceAll();
     // The sounds still playing at `tick`, in the order they were started.
@@ -43,7 +47,7 @@ private:
     long lengthInTicks(const std::string& asset);
 
     const AssetStore& assets_;
-    bool device_ = false;
+    bool wantDevice_, tried_ = false, device_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, long> lengths_;  // read from each file's headers once
     std::vector<Playing> playing_;

@@ -143,6 +143,9 @@ void handle(const SDL_Event& ev, Stage& stage, Screen& screen, EventInput& input
     }
 }
 
+// Making ready ahead stops this long before a tick is due (a raster can take a few ms).
+constexpr int kPrepareSlackMs = 12;
+
 // Sleeps until input arrives or the next tick is due, then handles all input.
 void waitAndHandleInput(int timeoutMs, Stage& stage, Screen& screen, EventInput& input, SDL_Window* window) {
     SDL_Event ev;
@@ -166,6 +169,7 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
     TickClock clock;
     screen.present(stage);
     times.presented(stage, screen);
+    stage.sounds().openDevice();
     while (!stage.quitRequested()) {
         waitAndHandleInput(clock.msToNextTick(), stage, screen, input, sdl);
         times.woke();
@@ -173,6 +177,9 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
         if (stage.dirty() && !stage.quitRequested()) {
             screen.present(stage);
             times.presented(stage, screen);
+            // The time left before the next tick makes ready what the coming
+            // frames will draw, so no frame has to rasterise a picture itself.
+            screen.prepareAhead(stage, [&clock] { return clock.msToNextTick() > kPrepareSlackMs; });
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 // Drawing only what changed: a target repainted frame after frame through
-// drawChanges holds the same pixels as a whole redraw; the artwork cache keeps
-// to its budget in bytes.
+// drawChanges (with rasters made ahead between frames) holds the same pixels
+// as a whole redraw by a fresh renderer; the artwork cache keeps to its budget
+// in bytes; screenshots read back as the pixels drawn.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +9,11 @@
 #include <vector>
 
 #include "support/lesson_session.h"
+#include "support/named_cases.h"
+#include "platform/png.h"
 #include "text/typefaces.h"
+
+#include <filesystem>
 
 namespace lesson {
 namespace {
@@ -55,6 +60,8 @@ TEST_P(ChangedAreasDrawTheWholePicture, FrameAfterFrame) {
     Renderer fresh(embeddedAssets());
     long painted = 0, frames = 0;
     for (const std::string& step : walk.steps) {
+        // As the window does between ticks: rasters made ahead must be the ones drawing would make.
+        s.driver().renderer().prepareAhead(s.stage(), walk.width, walk.height, [] { return true; });
         s.run(step);
         for (const PixelRect& r : s.driver().renderer().drawChanges(kept.cr, s.stage(), walk.width, walk.height))
             painted += r.area();
@@ -91,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{"SummaryPagesOneByOne", 800, 600,
              concat({{"tick 41", "click s", "tick 2"}, repeat("press summary/N", 36), {"tick 2", "press summary/P", "tick 2",
                       "click summary/MainB", "tick 3"}})}),
-    [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
+    testing::byName);
 
 TEST(ArtCacheBudget, RastersKeptStayWithinTheBudgetInBytes) {
     Session s;
@@ -107,6 +114,9 @@ TEST(ArtCacheBudget, RastersKeptStayWithinTheBudgetInBytes) {
         s.run("tick 5");
     }
     EXPECT_GT(art.droppedBytes(), 0u);
+    art.dropRasters();
+    EXPECT_EQ(art.rasterBytes(), 0u);
+    EXPECT_EQ(art.rasterCount(), 0u);
 }
 
 TEST(ArtCacheBudget, ARasterLargerThanTheBudgetIsStillDrawn) {
@@ -120,9 +130,48 @@ TEST(ArtCacheBudget, ARasterLargerThanTheBudgetIsStillDrawn) {
     EXPECT_EQ(s.driver().renderer().art().rasterCount(), 1u) << "only the raster just drawn is kept";
 }
 
-// Loaded as the running program loads it (the build has checked the glyphs),
-// the lesson opens a face when a screen first draws with it.
-TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {
+struct PngCase {
+    const char* name;
+    int width, height;
+    friend void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScreenshotPng : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(ScreenshotPng, ReadsBackAsThePixelsDrawn) {
+    const PngCase& c = GetParam();
+    Session s;
+    s.run({"tick 41", "click sce2", "tick 8"});
+    Surface drawn(c.width, c.height);
+    s.driver().renderer().draw(drawn.cr, s.stage(), c.width, c.height);
+    std::string file = (std::filesystem::temp_directory_path() / ("lesson-png-" + std::string(c.name) + ".png")).string();
+    ASSERT_TRUE(writePng(drawn.s, file));
+    cairo_surface_t* back = cairo_image_surface_create_from_png(file.c_str());
+    std::filesystem::remove(file);
+    ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(back), c.width);
+    ASSERT_EQ(cairo_image_surface_get_height(back), c.height);
+    EXPECT_EQ(firstDifferentRow(drawn.s, back), -1);
+    cairo_surface_destroy(back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, ScreenshotPng,
+                         ::testing::Values(PngCase{"Stage", 1024, 768}, PngCase{"OnePixel", 1, 1},
+                                           PngCase{"OddWidth", 333, 250}, PngCase{"Tall", 240, 900}),
+                         testing::byName);
+
+TEST(ScreenshotPng, ASurfaceWithAlphaOrAnUnwritableFileIsRefused) {
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    EXPECT_FALSE(writePng(argb, (std::filesystem::temp_directory_path() / "lesson-png-argb.png").string()));
+    cairo_surface_destroy(argb);
+    Surface rgb(4, 4);
+    EXPECT_FALSE(writePng(rgb.s, "/no/such/dir/a.png"));
+}
+
+// A face opens when a screen first draws with it: the main menu and the
+// exercises draw nothing in FreeSerif regular, the summary's prose does.
+TEST(ScreenTypefaces, AFaceOpensWhenAScreenFirstDrawsWithIt) {
+    // Loaded as the program loads it, without the build's checks (which read every face).
     auto loaded = loadLesson(embeddedAssets(), lessonBehaviours(), ContentChecks::Records);
     ASSERT_FALSE(loaded.isError());
     std::unique_ptr<Lesson> lesson = loaded.release();
@@ -130,11 +179,12 @@ TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {
     Driver driver(*lesson, embeddedAssets(), out);
     std::string error;
     for (const char* line : {"tick 41", "draw", "click sce2", "tick 8", "click Options/MQ_True", "tick 20", "draw",
-                             "click MainB", "tick 41", "click s", "tick 2", "draw"})
+                             "click MainB", "tick 41"})
         ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
     EXPECT_TRUE(lesson->typefaces->byId("Font_5")->isOpen());
-    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen())
-        << "the screens shown draw nothing in FreeSerif regular (only two picture viewers do)";
+    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "neither the menu nor the exercises draw with it";
+    for (const char* line : {"click s", "tick 2", "draw"}) ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
+    EXPECT_TRUE(lesson->typefaces->byId("Font2_9")->isOpen()) << "the summary's prose draws with it";
 }
 
 }  // namespace

@@ -236,6 +236,8 @@ const BadContent kWrongTypes[] = {
      "bad/f.json#/classes/0/timeline/0/args/rows/MQ_True: rows/MQ_True must be a choice row: 1, 3 or 5"},
     {"TypefaceIdIsANumber", "typefaces.json", edited("typefaces.json", R"("id": "Font_5")", R"("id": 5)"),
      "content/typefaces.json#/typefaces/0/id: id must be a non-empty string"},
+    {"TypefaceSizeAdjustOfZero", "typefaces.json", edited("typefaces.json", R"("sizeAdjust": 0.85)", R"("sizeAdjust": 0)"),
+     "content/typefaces.json#/typefaces/4/sizeAdjust: sizeAdjust must be above 0 and at most 2"},
     {"IncludePathIsANumber", kBad, clip(R"({"include": 3})"),
      "bad/f.json#/classes/0/timeline/0/include: include must be a non-empty string"},
     {"FileIsNotJson", kBad, "{\"classes\": [", "bad/f.json#: not valid JSON"},

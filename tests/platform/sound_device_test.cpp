@@ -9,6 +9,7 @@
 
 #include "base/assets.h"
 #include "platform/sound.h"
+#include "support/named_cases.h"
 
 namespace lesson {
 namespace {
@@ -28,6 +29,10 @@ TEST_P(SoundDeviceOpen, SaysOnceInOneLineWhenThereIsNoDevice) {
     bool open = false;
     {
         SoundPlayer player(embeddedAssets(), SoundOutput::Device);
+        EXPECT_FALSE(player.deviceOpen()) << "opened only when asked, or at the first sound";
+        player.openDevice();
+        player.openDevice();
+        player.play("exercises/sounds/right.ogg", 0);
         open = player.deviceOpen();
     }
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -44,7 +49,7 @@ TEST_P(SoundDeviceOpen, SaysOnceInOneLineWhenThereIsNoDevice) {
 INSTANTIATE_TEST_SUITE_P(Sound, SoundDeviceOpen,
                          ::testing::Values(Case{"NoSuchDriver", "no-such-driver"}, Case{"Alsa", "alsa"},
                                            Case{"Dummy", "dummy"}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         lesson::testing::byName);
 
 }  // namespace
 }  // namespace lesson

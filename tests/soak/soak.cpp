@@ -55,8 +55,8 @@ std::string check(const Clip& clip) {
         if (clip.sceneFrame() < 1 || clip.sceneFrame() > scene->length) return clip.path() + ": frame outside its scene";
     }
     std::set<std::string> ticks;
-    for (const TickHandler& t : clip.tickHandlers())
-        if (!ticks.insert(t.name).second) return clip.path() + ": per-tick handler " + t.name + " attached twice";
+    for (const std::string& t : clip.tickHandlerNames())
+        if (!ticks.insert(t).second) return clip.path() + ": per-tick handler " + t + " attached twice";
     for (const auto& child : clip.children()) {
         if (const Button* b = child->asButton()) {
             for (PointerEvent e : {PointerEvent::Press, PointerEvent::Click}) {

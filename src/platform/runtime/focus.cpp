@@ -46,7 +46,7 @@ void walk(const Clip& clip, double alpha, const Visit& visit) {
 }
 
 bool shown(const Button& b, double alpha) {
-    if (!b.alive() || alpha <= 0) return false;
+    if (alpha <= 0) return false;
     StageBox box = hitBoxOnStage(b);
     return box.x1 > box.x0 && box.y1 > box.y0 && box.x1 > 0 && box.y1 > 0 && box.x0 < kStageWidth &&
            box.y0 < kStageHeight;
@@ -127,9 +127,19 @@ std::vector<Button*> Focus::order(const Stage& stage) {
     return out;
 }
 
+// Whether `o` still stands in the tree: each holder up to the root still
+// shows it under its name (a discarded control may outlive its frame while a
+// handler holds it).
+bool inTree(const DisplayObject& o) {
+    const DisplayObject* at = &o;
+    for (const Clip* parent = o.parent(); parent; at = parent, parent = parent->parent())
+        if (parent->child(at->name()) != at) return false;
+    return &at->stage().root() == at;
+}
+
 Button* Focus::current() const {
     std::shared_ptr<DisplayObject> f = focused_.lock();
-    return f && f->alive() ? f->asButton() : nullptr;
+    return f && inTree(*f) ? f->asButton() : nullptr;
 }
 
 nlohmann::json Focus::pathJson() const {
