@@ -107,7 +107,8 @@ void expectRoomAroundProgressAndRings(Session& s, const std::string& progress, c
         if (t.path == progress) continue;
         EXPECT_FALSE(overlaps(clear, t.box)) << where << ": " << progress << " and " << t.path;
     }
-    for (auto& [path, c] : s.state()["controls"].items()) {
+    nlohmann::json controls = s.state()["controls"];
+    for (auto& [path, c] : controls.items()) {
         StageBox hit = hitBoxOnStage(*s.stage().find(path)->asButton());
         EXPECT_FALSE(overlaps(clear, hit)) << where << ": " << progress << " and control " << path;
     }
