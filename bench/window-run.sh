@@ -52,13 +52,15 @@ class Lesson:
         self.proc = subprocess.Popen([binary], env=env, stderr=subprocess.PIPE, text=True)
         threading.Thread(target=self._read, daemon=True).start()
         self.wid = None
-        for _ in range(100):
+        for _ in range(400):
             out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
                                  capture_output=True, text=True).stdout.split()
             if out:
                 self.wid = out[-1]
                 break
             time.sleep(0.05)
+        if self.wid is None:
+            raise SystemExit("window-run: the lesson's window did not appear")
         self.size = (1024, 768)
 
     def _read(self):
@@ -141,11 +143,11 @@ def frames_between(run, t0, t1):
 def show(name, d):
     print(f"  {name:<34}" + "  ".join(f"{k} {v:7.2f}" for k, v in d.items()))
 
-def title_frames(run, t0):
-    # The title plays 42 ticks; its frames are those presented in the 1.9 s after t0.
+def title_frames(run, t0, part=None):
+    # The title plays 42 ticks; its frames are those presented in the 1.9 s
+    # after t0: draw and present, or one of them (2: draw, 3: present).
     fr = frames_between(run, t0, t0 + 1.9)
-    draws = [f[2] + f[3] for f in fr]
-    return draws
+    return [f[2] + f[3] if part is None else f[part] for f in fr]
 
 def states(size):
     print(f"window {size[0]} x {size[1]}")
@@ -164,12 +166,14 @@ def states(size):
     show("exercise page held", run.measure(3 if quick else 6))
     run.click(*ANSWER)
     show("feedback (1.5 s)", run.measure(1.5))
-    replays = []
+    replays, draws, presents = [], [], []
     for _ in range(2 if quick else 4):
         run.click(*MAIN_BUTTON)
         t0 = time.monotonic()
         time.sleep(2.2)
         replays.append(title_frames(run, t0))
+        draws += title_frames(run, t0, 2)
+        presents += title_frames(run, t0, 3)
         run.click(*EXERCISES)
         time.sleep(0.6)
     run.click(*MAIN_BUTTON)
@@ -189,6 +193,9 @@ def states(size):
         print(f"  title replays ({len(replays)}), each frame's least: heaviest {max(least):.2f} ms, "
               f"mean {sum(least) / n:.2f} ms (heaviest of any replay {worst:.2f} ms)")
         print("    " + " ".join(f"{x:.1f}" for x in least))
+        if draws:
+            print(f"    of which drawing: mean {sum(draws) / len(draws):.2f} ms, "
+                  f"sending to the display: mean {sum(presents) / len(presents):.2f} ms")
     written = run.quit()
     print(f"  files written under the home directory: {len(written)} {written[:3]}")
     noise = [l for l in run.other if l]
