@@ -4,7 +4,7 @@
 # title animation frame by frame, memory over trips and resizes, and files
 # written under the home directory.
 #
-#   bench/window-run.sh [--display :N] [--binary PATH] [--quick]
+#   bench/window-run.sh [--display :N] [--binary PATH] [--quick] [--startup]
 #
 # Without --display it starts Xvfb itself on a free display number and stops it
 # afterwards. The lesson is asked for its per-frame timings through
@@ -12,13 +12,14 @@
 # that does not print them is still measured from /proc.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-display="" binary="$here/../build/lesson" quick=0
+display="" binary="$here/../build/lesson" quick=0 only=all
 while [ $# -gt 0 ]; do
   case "$1" in
     --display) display="$2"; shift 2 ;;
     --binary) binary="$2"; shift 2 ;;
     --quick) quick=1; shift ;;
-    *) echo "usage: $0 [--display :N] [--binary PATH] [--quick]" >&2; exit 2 ;;
+    --startup) only=startup; shift ;;
+    *) echo "usage: $0 [--display :N] [--binary PATH] [--quick] [--startup]" >&2; exit 2 ;;
   esac
 done
 command -v xdotool >/dev/null || { echo "window-run: xdotool is needed" >&2; exit 2; }
@@ -35,10 +36,10 @@ if [ -z "$display" ]; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 fi
 export DISPLAY="$display"
-exec python3 - "$binary" "$quick" <<'PYTHON'
+exec python3 - "$binary" "$quick" "$only" <<'PYTHON'
 import os, subprocess, sys, tempfile, threading, time
 
-binary, quick = os.path.abspath(sys.argv[1]), sys.argv[2] == "1"
+binary, quick, only = os.path.abspath(sys.argv[1]), sys.argv[2] == "1", sys.argv[3]
 
 class Lesson:
     """One run of the lesson in a window, with its stderr frame lines collected."""
@@ -48,6 +49,7 @@ class Lesson:
         env.update({"HOME": self.home, "LESSON_FRAME_TIMES": "1"})
         env.update(env_extra or {})
         self.frames, self.loops, self.other = [], [], []
+        self.start_cpu = None
         self.started = time.monotonic()
         self.proc = subprocess.Popen([binary], env=env, stderr=subprocess.PIPE, text=True)
         threading.Thread(target=self._read, daemon=True).start()
@@ -69,6 +71,8 @@ class Lesson:
             if w and w[0] == "frame":
                 # frame <monotonic ms> <tick> <draw ms> <present ms> <pixels updated>
                 self.frames.append((float(w[1]) / 1000, int(w[2]), float(w[3]), float(w[4]), int(w[5])))
+            elif w and w[0] == "start":
+                self.start_cpu = float(w[1])
             elif w and w[0] == "loop":
                 # loop <monotonic ms> <loop wake-ups so far>, about once a second
                 self.loops.append((float(w[1]) / 1000, int(w[2])))
@@ -230,7 +234,7 @@ def resizes(count):
     run.quit()
 
 def startup(label, env, n):
-    times = []
+    times, cpu = [], []
     for _ in range(n):
         run = Lesson(env)
         for _ in range(100):
@@ -239,13 +243,20 @@ def startup(label, env, n):
             time.sleep(0.02)
         if run.frames:
             times.append(1000 * (run.frames[0][0] - run.started))
+        if run.start_cpu is not None:
+            cpu.append(run.start_cpu)
         run.quit()
     if times:
         times.sort()
+        cpu.sort()
         print(f"  start to first present, {label}: median {times[len(times) // 2]:.1f} ms "
-              f"(min {times[0]:.1f}, max {times[-1]:.1f}, {n} runs)")
+              f"(min {times[0]:.1f}, max {times[-1]:.1f}, {n} runs); processor time to it: median "
+              + (f"{cpu[len(cpu) // 2]:.1f} ms" if cpu else "not reported"))
 
-print(f"lesson: {binary}, display {os.environ['DISPLAY']}")
+print(f"lesson: {binary}, display {os.environ['DISPLAY']}, load average {os.getloadavg()[0]:.1f}")
+if only == "startup":
+    startup("no sound device", {}, 9)
+    sys.exit(0)
 states((1024, 768))
 states((1920, 1080))
 print("memory")
