@@ -17,7 +17,9 @@ for source in tests/fuzz/*_fuzz.cpp; do
   corpus=$(mktemp -d)
   [ -d "tests/fuzz/corpus/$target" ] && cp "tests/fuzz/corpus/$target"/* "$corpus"/
   echo "fuzzing $target for ${SECONDS_EACH}s"
-  if ! build-fuzz/"$target" -max_total_time="$SECONDS_EACH" -rss_limit_mb=4096 -print_final_stats=1 \
+  dict=""
+  [ -f "tests/fuzz/$target.dict" ] && dict="-dict=tests/fuzz/$target.dict"
+  if ! build-fuzz/"$target" -max_total_time="$SECONDS_EACH" -rss_limit_mb=4096 -print_final_stats=1 $dict \
        -artifact_prefix=build-fuzz/artifacts/ "$corpus" > "build-fuzz/$target.log" 2>&1; then
     tail -60 "build-fuzz/$target.log"
     rm -rf "$corpus"

@@ -2,7 +2,8 @@
 # The two commands of the README:
 #   scripts/lesson.sh run    install what is missing, build, start the lesson
 #   scripts/lesson.sh test   install what is missing, build with warnings as
-#                            errors, run the whole suite, run the fuzz targets
+#                            errors, run the whole suite, check under strace
+#                            what the program opens and starts, run the fuzz targets
 #                            for a bounded time, then run the suite again under
 #                            AddressSanitizer and UndefinedBehaviorSanitizer
 set -eu
@@ -25,6 +26,7 @@ case "${1:-}" in
     scripts/install-deps.sh --test
     build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESSON_WERROR=ON
     (cd build-test && ctest --output-on-failure -j "$JOBS")
+    scripts/check-syscalls.sh build-test
     scripts/fuzz.sh "${LESSON_FUZZ_SECONDS:-60}"
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DLESSON_WERROR=ON -DLESSON_SANITIZE=ON -DLESSON_BENCH=OFF
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$JOBS")

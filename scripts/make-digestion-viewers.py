@@ -29,7 +29,9 @@ ART_DIR = VIEWERS_DIR + "/art"
 ART_PREFIX = "summary/viewers/art/"
 
 GREY = "#333333"
-ARROW_H = 32          # the viewer's arrows stand in the bottom 32 px of its place
+# The viewer's arrows (40 x 32 each) stand in the bottom-left corner of its place, 8 px in,
+# Previous then Next 4 px apart, as on every viewer.
+ARROW_X, ARROW_GAP, ARROW_W, ARROW_BOTTOM = 8, 4, 40, 34
 
 # -- the viewers -------------------------------------------------------------------------
 #
@@ -175,7 +177,7 @@ VIEWERS = [
             L("الوريد البابى الكبدى", ("r", 136, 376), ("portal-vein", [148, 384]), size=18),
             L("القناة الصدرية", ("l", 362, 276), ("thoracic-duct", [345, 286])),
             L("الأوعية الليمفاوية", ("r", 476, 398), ("lymph-vessels", [357, 416]), size=18),
-            L("الأمعاء الدقيقة", ("l", 300, 530), ("intestine", [280, 500])),
+            L("الأمعاء الدقيقة", ("l", 300, 534), ("intestine", [280, 511])),
         ],
     },
 ]
@@ -339,7 +341,6 @@ def scheme_svg(boxes, names):
             lines.append(f'M{min(xs):.1f} {join:.1f} L{max(xs):.1f} {join:.1f}')
         lines.append(f'M{wcx:.1f} {join:.1f} L{wcx:.1f} {wy0 - 4:.1f}')
         # From below the word to each destination.
-        tops = [frame(d)[1] for d in dst]
         split = wy1 + 6
         lines.append(f'M{wcx:.1f} {wy1 + 3:.1f} L{wcx:.1f} {split:.1f}')
         xs = [(frame(d)[0] + frame(d)[2]) / 2 for d in dst]
@@ -348,9 +349,7 @@ def scheme_svg(boxes, names):
         for d, dx in zip(dst, xs):
             lines.append(f'M{dx:.1f} {split:.1f} L{dx:.1f} {frame(d)[1] - 1:.1f}')
             heads.append(arrow_to(dx, frame(d)[1] - 1))
-        del tops
 
-    # The one-word scheme "الهضم ينقسم إلى" splits into two branches: draw that bar wider.
     return (
         '<?xml version="1.0" encoding="UTF-8"?>\n'
         '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="964" height="508" viewBox="0 0 964 508">\n'
@@ -375,19 +374,17 @@ def measure(lesson, viewers_elements):
         while page < v["page"]:
             script += ["press summary/N", "release summary/N", "tick 1"]
             page += 1
-        frames = sorted({tuple(e.get("frames", [1, 1])) for e in elements if "block" in e})
-        for frame in (1, 2):
-            names = [e["block"]["name"] for e in elements
-                     if "block" in e and e.get("frames", [1, 1])[0] <= frame <= e.get("frames", [1, 1])[1]]
+        # The second page's blocks are laid out while the viewer shows it.
+        for frame in range(1, v.get("pages", 1) + 1):
             if frame == 2:
-                if not any(f[1] >= 2 for f in frames):
-                    break
                 script += ["press summary/V/N_Pic", "release summary/V/N_Pic", "tick 1"]
-            for n in names:
-                script.append(f"layout summary/V/{n}")
-                wanted.append(n)
-            if frame == 2:
-                script += ["press summary/V/P_Pic", "release summary/V/P_Pic", "tick 1"]
+            for e in elements:
+                first, last = e.get("frames", [1, 1])
+                if "block" in e and first <= frame <= last:
+                    script.append(f"layout summary/V/{e['block']['name']}")
+                    wanted.append(e["block"]["name"])
+        if v.get("pages", 1) == 2:
+            script += ["press summary/V/P_Pic", "release summary/V/P_Pic", "tick 1"]
     out = subprocess.run([lesson, "--headless", "--script", "-"], input="\n".join(script) + "\n",
                          capture_output=True, text=True)
     if out.returncode != 0:
@@ -446,8 +443,9 @@ def build(boxes, stacked=False):
             timeline.append(element(name, b, boxes, pages if pages > 1 else 0, [0, y] if stacked else None))
             y += 60 if "paragraphBox" in b else 26
         h = v["size"][1]
-        timeline.append({"child": "P_Pic", "class": "PicPrevB_110", "at": [0, h - ARROW_H]})
-        timeline.append({"child": "N_Pic", "class": "PicNextB_111", "at": [44, h - ARROW_H]})
+        timeline.append({"child": "P_Pic", "class": "PicPrevB_110", "at": [ARROW_X, h - ARROW_BOTTOM]})
+        timeline.append({"child": "N_Pic", "class": "PicNextB_111",
+                         "at": [ARROW_X + ARROW_W + ARROW_GAP, h - ARROW_BOTTOM]})
         record = {
             "class": v["class"], "type": "clip", "behaviour": "PictureViewer",
             "params": {"pages": pages, "form": "twoEnded" if pages > 1 else "singlePage", "size": v["size"]},
@@ -479,18 +477,15 @@ def write_places(built):
         f.write('{"timeline": [\n  ' + lines + "\n]}\n")
 
 
-def write(built, boxes):
+def write(built):
     for v, record, names in built:
         with open(f"{VIEWERS_DIR}/p{v['page']:02d}.json", "w", encoding="utf-8") as f:
             f.write(dump_record(record))
         if v.get("scheme"):
-            named = [n for n in names]
-            # SCHEME lists the title as None at its place; names follow the same order.
-            sizes = {n: boxes.get(n) or tuple(next(e for e in record["timeline"]
-                                                   if e.get("block", {}).get("name") == n)["block"]["box"])
-                     for n in named}
+            # The names follow SCHEME's order, the title (None there) included.
+            sizes = {e["block"]["name"]: tuple(e["block"]["box"]) for e in record["timeline"] if "block" in e}
             with open(f"{ART_DIR}/p20-kinds-of-digestion.svg", "w", encoding="utf-8") as f:
-                f.write(scheme_svg(sizes, named))
+                f.write(scheme_svg(sizes, names))
     write_places(built)
 
 
@@ -500,14 +495,14 @@ def main():
         # Build the lesson with the blocks stacked, lay them out, then write the real records.
         build_dir = sys.argv[2]
         built = build(boxes, stacked=True)
-        write(built, boxes)
+        write(built)
         subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "lesson"], check=True,
                        stdout=subprocess.DEVNULL)
         boxes.update(measure(os.path.join(build_dir, "lesson"), [(v, r["timeline"]) for v, r, _ in built]))
     elif len(sys.argv) != 1:
         sys.exit(__doc__)
     built = build(boxes)
-    write(built, boxes)
+    write(built)
 
 
 if __name__ == "__main__":

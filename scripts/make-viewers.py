@@ -181,10 +181,13 @@ def ellipse(cx, cy, rx, ry, fill, extra=""):
 
 
 # A chloroplast drawn once per picture (in its defs) and placed with <use>.
-CHLOROPLAST_DEF = '<ellipse id="cp" rx="3.6" ry="2.3" fill="#2f8f3a" stroke="#1d5e25" stroke-width="0.6"/>'
+CHLOROPLAST_DEF = ('<ellipse id="cp" rx="3.6" ry="2.3" fill="#2f8f3a" stroke="#1d5e25" stroke-width="0.6"/>'
+                   '<ellipse id="cpv" rx="2.3" ry="3.6" fill="#2f8f3a" stroke="#1d5e25" stroke-width="0.6"/>')
 
 
 def chloroplast(cx, cy, angle=0, scale=1):
+    if angle == 90 and scale == 1:
+        return f'<use href="#cpv" x="{cx:g}" y="{cy:g}"/>'
     sc = f" scale({scale:g})" if scale != 1 else ""
     return f'<use href="#cp" transform="translate({cx:.1f} {cy:.1f}) rotate({angle:.0f}){sc}"/>'
 
@@ -263,11 +266,11 @@ def p03():
     v.title("قطاع عرضى فى ورقة نبات")
     rnd = random.Random(3)
     x0, x1 = 24, 300
-    top = 90
+    top = 84
     ue0, ue1 = top + 6, top + 40          # upper epidermis
-    pa0, pa1 = ue1, ue1 + 150             # palisade
-    sp0, sp1 = pa1, pa1 + 170             # spongy
-    le0, le1 = sp1, sp1 + 32              # lower epidermis
+    pa0, pa1 = ue1, ue1 + 170             # palisade
+    sp0, sp1 = pa1, pa1 + 204             # spongy
+    le0, le1 = sp1, sp1 + 34              # lower epidermis
     body = [f'<clipPath id="slab"><rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" rx="6"/></clipPath>',
             f'<g clip-path="url(#slab)">',
             f'<rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" fill="#eef8e8"/>',
@@ -283,15 +286,15 @@ def p03():
     for i, x in enumerate(range(x0, x1, 23)):
         cols.append(f'<rect x="{x + 1}" y="{pa0 + 2}" width="21" height="{pa1 - pa0 - 4}" rx="9" fill="#a9d98a" '
                     f'stroke="#5e9a46" stroke-width="1.5"/>')
-        for k in range(7):
+        for k in range(8):
             y = pa0 + 16 + k * 19 + (i % 2) * 8
             cols.append(chloroplast(x + 6, y, 90))
             cols.append(chloroplast(x + 17, y + 9, 90))
     body.append(f'<g id="palisade">{"".join(cols)}</g>')
     # spongy: loose rounded cells with air spaces between them, and a vein
     sp = []
-    vx, vy = 162, sp0 + 80
-    for row in range(5):
+    vx, vy = 162, sp0 + 96
+    for row in range(6):
         for col in range(10):
             cx = x0 + 8 + col * 30 + (row % 2) * 14 + rnd.uniform(-4, 4)
             cy = sp0 + 18 + row * 34 + rnd.uniform(-4, 4)
@@ -475,7 +478,7 @@ def p06():
     v.text([{"style": "pictureLabel", "size": 20, "color": BLUE, "weight": "normal", "text": "ا"},
             {"style": "pictureLabel", "size": 20, "color": BLUE, "text": "لحشوة"}],
            130, 480, "c", "stroma", (136, 356))
-    v.label("البذيرة", 300, 480, "c", "granum", (250, 292), colour=BLUE)
+    v.label("الجرانا", 300, 480, "c", "granum", (250, 292), colour=BLUE)
     return v
 
 
@@ -536,7 +539,7 @@ def elodea(x, base, height, lean=0):
         px = x + lean * t * (0.4 + 0.6 * t)
         py = base - height * t
         for a in (-50, 50, -140, 140):
-            out.append(leaf_shape(round(px, 1), round(py, 1), 11, 3.5, a - 90 + lean * 0.3, "#43a047", "#2e7d32"))
+            out.append(f'<use href="#elodea-leaf" transform="translate({px:.1f} {py:.1f}) rotate({a - 90 + lean * 0.3:.0f})"/>')
     return "".join(out)
 
 
@@ -575,7 +578,8 @@ def p08a():
     for y1 in (170, 205, 240):
         a = math.atan2(y1 - 124, 326 - 408)
         body.append(flow(f"M{408:.1f} {126 + (y1 - 170) * 0.2:.1f} L330 {y1}", "#f9a825", 2.5, (330, y1, math.degrees(a)), 8))
-    v.picture("\n".join(body) + "\n")
+    leaf = leaf_shape(0, 0, 11, 3.5, 0, "#43a047", "#2e7d32").replace("<g ", '<g id="elodea-leaf" ', 1)
+    v.picture("\n".join(body) + "\n", leaf)
     v.label("أنبوبة اختبار", 150, 62, "r", "tube", (tube_x0 + 1, 64))
     v.label("فقاقيع الأكسجين", 150, 110, "r", "bubbles", (240, 122))
     v.label("قمع", 150, 170, "r", "funnel", (204, 266))
@@ -981,12 +985,12 @@ def measure(binary, viewers):
             asks.append(run_key(e["block"]["paragraphs"][0]["runs"]))
     out = subprocess.run([binary, "--headless", "--script", "-"], input="\n".join(script) + "\n",
                          capture_output=True, text=True, check=True).stdout
-    boxes = dict(BOX_CACHE)
+    boxes = {}  # only the texts in use: a text that changed leaves no stale box behind
     changed = 0
     for key, line in zip(asks, [l for l in out.splitlines() if l.startswith("{")]):
         box = json.loads(line)["box"]
         box = [round(b * 20) / 20 for b in box]
-        if boxes.get(key) != box:
+        if BOX_CACHE.get(key) != box:
             changed += 1
         boxes[key] = box
     BOXES.write_text("{\n" + ",\n".join(f"  {json.dumps(k, ensure_ascii=False)}: {json.dumps(b)}"

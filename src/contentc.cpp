@@ -1,7 +1,12 @@
 // lesson-contentc: checks every content description under content/ and writes the
 // files that embed the content (with the typeface files it names) into the lesson.
 // Any content error fails the build with one line naming the file, record and field.
+// With --layout it instead lays out the text blocks given on standard input (a JSON
+// array of block descriptions) and prints their layouts, for content generators that
+// size boxes and place texts by what the text engine makes of them.
 #include <cstdio>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,20 +16,18 @@
 #include "base/assets.h"
 #include "platform/content/embed.h"
 #include "platform/content/loader.h"
+#include "platform/content/text_checks.h"
 #include "shell/behaviours.h"
 #include "summary/viewer_check.h"
+#include "text/layout.h"
+#include "text/parse.h"
 #include "text/typefaces.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: lesson-contentc --content DIR --out DIR\n");
+    std::fprintf(stderr, "usage: lesson-contentc --content DIR (--out DIR | --layout)\n");
     return 2;
-}
-
-lesson::ErrorOr<void> fromString(bool ok, const std::string& error) {
-    if (ok) return {};
-    return lesson::Error{"", error};
 }
 
 // Adds the typeface files named by the manifest under "typefaces/<id>.ttf".
@@ -32,9 +35,8 @@ lesson::ErrorOr<void> addTypefaces(lesson::MemoryAssetStore& store) {
     auto entries = lesson::text::readTypefaceManifest(store.text("typefaces.json"));
     if (entries.isError()) return entries.error().within("content/typefaces.json#");
     for (const lesson::text::TypefaceEntry& face : entries.value()) {
-        std::string error;
-        if (!store.loadFile("typefaces/" + face.id + ".ttf", face.file, error))
-            return lesson::Error{"content/typefaces.json", "typeface " + face.id + ": " + error};
+        lesson::ErrorOr<void> read = store.loadFile("typefaces/" + face.id + ".ttf", face.file);
+        if (read.isError()) return lesson::Error{"content/typefaces.json", "typeface " + face.id + ": " + read.error().text()};
     }
     return {};
 }
@@ -64,29 +66,58 @@ int report(const lesson::Errors& errors) {
     return 1;
 }
 
+// Lays out each block of the JSON array on standard input with the content's
+// styles and typefaces; prints one JSON array of layouts (null for a block that
+// does not parse, with the reason on standard error).
+int layoutBlocks(const lesson::AssetStore& store) {
+    auto faces = lesson::text::Typefaces::load(store);
+    if (faces.isError()) return report(faces.errors());
+    auto styles = lesson::text::Styles::parse(nlohmann::json::parse(store.text("text/styles.json"), nullptr, false));
+    if (styles.isError()) return report(styles.errors());
+    std::string input(std::istreambuf_iterator<char>(std::cin), {});
+    nlohmann::json in = nlohmann::json::parse(input, nullptr, false);
+    if (!in.is_array()) {
+        std::fprintf(stderr, "--layout: standard input is not a JSON array of blocks\n");
+        return 2;
+    }
+    nlohmann::json out = nlohmann::json::array();
+    for (size_t i = 0; i < in.size(); ++i) {
+        auto block = lesson::text::parseBlock(in[i], styles.value());
+        if (block.isError())
+            std::fprintf(stderr, "block %zu%s\n", i, block.error().within(": ").text().c_str());
+        out.push_back(block.isError() ? nlohmann::json()
+                                      : lesson::text::layoutJson(lesson::text::layoutBlock(block.value(), *faces.value())));
+    }
+    std::cout << out.dump() << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string contentDir, outDir;
+    bool layout = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--content" && i + 1 < argc) contentDir = argv[++i];
         else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
+        else if (a == "--layout") layout = true;
         else return usage();
     }
-    if (contentDir.empty() || outDir.empty()) return usage();
+    if (contentDir.empty() || outDir.empty() == !layout) return usage();
 
     lesson::MemoryAssetStore store;
-    std::string error;
-    lesson::ErrorOr<void> read = fromString(store.loadDirectory(contentDir, error), error);
-    if (read.isError()) return report(read.errors());
+    if (lesson::ErrorOr<void> read = store.loadDirectory(contentDir); read.isError()) return report(read.errors());
     if (lesson::ErrorOr<void> faces = addTypefaces(store); faces.isError()) return report(faces.errors());
+    if (layout) return layoutBlocks(store);
     lesson::Errors errors = checkArtwork(store).releaseErrors();
     auto lesson = lesson::loadLesson(store, lesson::lessonBehaviours());
     if (lesson.isError())
         for (const lesson::Error& e : lesson.errors()) errors.push_back(e);
-    else
+    else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+    }
     if (!errors.empty()) return report(errors);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
         return report(written.errors());

@@ -19,35 +19,25 @@ std::vector<std::string> MemoryAssetStore::paths() const {
     return out;
 }
 
-bool MemoryAssetStore::loadFile(const std::string& assetPath, const std::string& file, std::string& error) {
+ErrorOr<void> MemoryAssetStore::loadFile(const std::string& assetPath, const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
+    if (!in) return Error{file, "cannot be read"};
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     files_[assetPath] = std::move(bytes);
-    return true;
+    return {};
 }
 
-bool MemoryAssetStore::loadDirectory(const std::string& dir, std::string& error) {
+ErrorOr<void> MemoryAssetStore::loadDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        error = dir + ": not a folder";
-        return false;
-    }
+    if (!fs::is_directory(dir, ec)) return Error{dir, "not a folder"};
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (!it->is_regular_file()) continue;
-        std::string rel = fs::relative(it->path(), dir).generic_string();
-        if (!loadFile(rel, it->path().string(), error)) return false;
+        TRY(loadFile(fs::relative(it->path(), dir).generic_string(), it->path().string()));
     }
-    if (ec) {
-        error = dir + ": " + ec.message();
-        return false;
-    }
-    return true;
+    if (ec) return Error{dir, ec.message()};
+    return {};
 }
 
 }  // namespace lesson

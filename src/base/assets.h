@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+
 namespace lesson {
 
 using Bytes = std::span<const std::uint8_t>;
@@ -42,11 +44,11 @@ public:
     Bytes find(std::string_view path) const override;
     std::vector<std::string> paths() const override;
 
-    // Loads every file below `dir` under its relative path. Returns false and
-    // sets `error` when the folder cannot be read.
-    bool loadDirectory(const std::string& dir, std::string& error);
+    // Loads every file below `dir` under its relative path; an error when the
+    // folder or a file in it cannot be read.
+    ErrorOr<void> loadDirectory(const std::string& dir);
     // Loads one file from disk under the given asset path.
-    bool loadFile(const std::string& assetPath, const std::string& file, std::string& error);
+    ErrorOr<void> loadFile(const std::string& assetPath, const std::string& file);
 
 private:
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;

@@ -1,6 +1,7 @@
 #include "paging/pager.h"
 
 #include "platform/runtime/display.h"
+#include "platform/runtime/stage.h"
 
 namespace lesson {
 
@@ -20,14 +21,19 @@ void Pager::turn(int direction, const std::string& self, const std::string& othe
     Button* pressed = control(self);
     // A control counts as active exactly when its opacity is 1.
     if (!pressed || pressed->opacity() != 1.0) return;
-    int before = page();
+    int target = page() + direction;
     // Never before page 1 or past the last page, also when the press comes on
     // an end page before the per-tick check has dimmed the control.
-    if ((direction < 0 && before <= 1) || (direction > 0 && before >= config_.pageCount)) return;
+    if (target < 1 || target > config_.pageCount) return;
     clip_.step(direction);
-    if (page() == before) return;
-    if (config_.pageChange) config_.pageChange();
-    if (Button* o = control(other)) o->setActive(true);
+    // The step is applied once this handler returns; what follows it is asked
+    // for after it, so it runs then, on the new page (the widget restarted is
+    // the new page's).
+    clip_.stage().request(clip_, [this, target, other] {
+        if (page() != target) return;
+        if (config_.pageChange) config_.pageChange();
+        if (Button* o = control(other)) o->setActive(true);
+    });
 }
 
 void Pager::next() { turn(+1, config_.next, config_.previous); }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,31 +20,40 @@ namespace lesson {
 
 namespace {
 
-std::uint64_t readLE(const std::uint8_t* p, int n) {
-    std::uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
+// libvorbisfile reads the file from memory through these callbacks.
+struct MemoryFile {
+    Bytes data;
+    std::size_t at = 0;
+};
+
+std::size_t readMemory(void* out, std::size_t size, std::size_t count, void* source) {
+    auto* f = static_cast<MemoryFile*>(source);
+    std::size_t n = std::min(size * count, f->data.size() - f->at);
+    std::memcpy(out, f->data.data() + f->at, n);
+    f->at += n;
+    return size == 0 ? 0 : n / size;
 }
+
+int seekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto* f = static_cast<MemoryFile*>(source);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(f->at) : ogg_int64_t(f->data.size());
+    if (base + offset < 0 || base + offset > ogg_int64_t(f->data.size())) return -1;
+    f->at = std::size_t(base + offset);
+    return 0;
+}
+
+long tellMemory(void* source) { return long(static_cast<MemoryFile*>(source)->at); }
+
 }  // namespace
 
 double oggDuration(Bytes data) {
-    // The identification header (first page) carries the sample rate; the
-    // granule position of the last page is the total sample count.
-    const std::uint8_t* d = data.data();
-    size_t n = data.size();
-    if (n < 58 || std::memcmp(d, "OggS", 4) != 0) return 0;
-    size_t segments = d[26];
-    size_t packet = 27 + segments;
-    if (packet + 16 > n || d[packet] != 1 || std::memcmp(d + packet + 1, "vorbis", 6) != 0) return 0;
-    std::uint64_t rate = readLE(d + packet + 12, 4);
-    if (rate == 0) return 0;
-    for (size_t i = n - 27; i > 0; --i) {
-        if (std::memcmp(d + i, "OggS", 4) != 0) continue;
-        std::uint64_t granule = readLE(d + i + 6, 8);
-        if (granule == ~std::uint64_t(0)) continue;  // a page with no finished packet
-        return double(granule) / double(rate);
-    }
-    return 0;
+    MemoryFile file{data};
+    OggVorbis_File vf;
+    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    if (data.empty() || ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return 0;
+    double seconds = ov_time_total(&vf, -1);
+    ov_clear(&vf);
+    return seconds > 0 ? seconds : 0;
 }
 
 namespace {

@@ -16,8 +16,8 @@ namespace lesson {
 
 enum class SoundOutput { Silent, Device };
 
-// The length of an Ogg Vorbis file in seconds, read from its headers and its
-// last page; 0 when the data is not Ogg Vorbis.
+// The length of an Ogg Vorbis file in seconds, as libvorbisfile reads it; 0
+// when the data is not Ogg Vorbis.
 double oggDuration(Bytes data);
 
 class SoundPlayer {

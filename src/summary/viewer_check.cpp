@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <librsvg/rsvg.h>
 
@@ -241,6 +242,50 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
     }
 }
 
+std::optional<LabelBox> placeOf(const ClassDesc& viewer, const Element& e) {
+    const nlohmann::json& size = viewer.params.value("size", nlohmann::json());
+    if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) return std::nullopt;
+    Placement p = e.placementAt(e.first);
+    return LabelBox{p.x, p.y, p.x + size[0].get<double>(), p.y + size[1].get<double>()};
+}
+
+bool shareFrames(const Element& a, const Element& b) { return a.first <= b.last && b.first <= a.last; }
+
+// The texts of a page that holds viewers (its own, and those of the other clips on
+// it, such as text overlays) stay out of every viewer's place shown with them.
+void checkTextsClearOfPlaces(const Lesson& lesson, const ClassDesc& page, Errors& errors) {
+    struct Place {
+        const Element* element;
+        const ClassDesc* viewer;
+        LabelBox box;
+    };
+    std::vector<Place> places;
+    for (const Element& e : page.timeline) {
+        const ClassDesc* child = e.kind == ElementKind::Child ? lesson.find(e.childClass) : nullptr;
+        if (!child || child->behaviour != "PictureViewer") continue;
+        if (std::optional<LabelBox> box = placeOf(*child, e)) places.push_back({&e, child, *box});
+    }
+    if (places.empty()) return;
+    auto check = [&](const Element& text, const Element& holder, double dx, double dy) {
+        text::Layout layout = text::layoutBlock(*text.block, *lesson.typefaces);
+        Placement p = text.placementAt(text.first);
+        LabelBox box{dx + p.x, dy + p.y, dx + p.x + layout.width, dy + p.y + layout.height};
+        for (const Place& place : places)
+            if (shareFrames(holder, *place.element) && overlap(box, place.box))
+                errors.push_back(Error{text.source, "text \"" + text.name + "\" at " + describe(box) +
+                                                        " stands in the place of viewer " + place.viewer->name + " " +
+                                                        describe(place.box)});
+    };
+    for (const Element& e : page.timeline) {
+        if (e.block && (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText)) check(e, e, 0, 0);
+        const ClassDesc* child = e.kind == ElementKind::Child ? lesson.find(e.childClass) : nullptr;
+        if (!child || child->behaviour == "PictureViewer" || child->type != ClassType::Clip) continue;
+        Placement at = e.placementAt(e.first);
+        for (const Element& t : child->timeline)
+            if (t.block && (t.kind == ElementKind::Block || t.kind == ElementKind::ArtText)) check(t, e, at.x, at.y);
+    }
+}
+
 // Where each viewer stands on the stage: the sum of the placements from the root down.
 void checkOnStage(const Lesson& lesson, Errors& errors) {
     const ClassDesc* root = lesson.find("LessonRoot");
@@ -254,10 +299,9 @@ void checkOnStage(const Lesson& lesson, Errors& errors) {
             if (!child) continue;
             Placement p = e.placementAt(e.first);
             double cx = x + p.x, cy = y + p.y;
-            if (child->behaviour == "PictureViewer") {
-                const nlohmann::json& size = child->params.value("size", nlohmann::json());
-                if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) continue;
-                LabelBox onStage{cx, cy, cx + size[0].get<double>(), cy + size[1].get<double>()};
+            std::optional<LabelBox> place = child->behaviour == "PictureViewer" ? placeOf(*child, e) : std::nullopt;
+            if (place) {
+                LabelBox onStage{x + place->x0, y + place->y0, x + place->x1, y + place->y1};
                 if (!inside(onStage, {0, 0, kStageWidth, kStageHeight}))
                     errors.push_back(Error{e.source + "/at", "viewer " + child->name + " placed at " +
                                                                  describe(onStage) + " reaches outside the stage"});
@@ -283,6 +327,7 @@ ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
         for (const Element& e : c.timeline)
             if (e.label)
                 errors.push_back(Error{e.source + "/label", "only the text blocks of a picture viewer carry labels"});
+        checkTextsClearOfPlaces(lesson, c, errors);
     }
     checkOnStage(lesson, errors);
     return errors;

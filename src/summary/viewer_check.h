@@ -2,7 +2,8 @@
 // viewer lies inside its place (params "size") and, where the viewer stands, on
 // the stage; no two texts shown together overlap, none covers an arrow; each
 // label names an element of the viewer's artwork, its point lies inside that
-// element's box, and its leader line crosses no other text and no arrow.
+// element's box, and its leader line crosses no other text and no arrow; the texts
+// of the page it stands on keep out of its place.
 #pragma once
 
 #include "base/error.h"

@@ -1,5 +1,7 @@
 #include "text/breaking.h"
 
+#include <algorithm>
+
 #include <linebreak.h>
 
 #include "text/tabs.h"
@@ -35,19 +37,31 @@ std::size_t trimHanging(const ShapedParagraph& s, std::size_t start, std::size_t
     return end;
 }
 
-// Break opportunities for every character of `text`. libunibreak 1.1 reads
+// Break opportunities for every character of the paragraph. libunibreak 1.1 reads
 // U+FFFF as its end-of-text mark and fails an assertion on one inside the text:
 // the noncharacter is handed over as U+FFFD, which breaks the same way (class XX).
-void setLineBreaks(const std::u32string& text, std::vector<char>& brks) {
-    const std::u32string* input = &text;
+void setLineBreaks(const ShapedParagraph& s, std::vector<char>& brks) {
+    const std::u32string* input = &s.text;
     std::u32string replaced;
-    if (text.find(char32_t{0xFFFF}) != std::u32string::npos) {
-        replaced = text;
+    if (s.text.find(char32_t{0xFFFF}) != std::u32string::npos) {
+        replaced = s.text;
         for (char32_t& c : replaced)
             if (c == 0xFFFF) c = 0xFFFD;
         input = &replaced;
     }
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(input->data()), input->size(), "en", brks.data());
+    // libunibreak tailors its rules to the text's language, which it matches by
+    // prefix ("en_US" selects English). The break after a character follows the
+    // language of that character's run.
+    std::vector<std::string> done;
+    std::vector<char> own(brks.size());
+    for (const Run& run : s.paragraph->runs) {
+        if (std::find(done.begin(), done.end(), run.locale) != done.end()) continue;
+        done.push_back(run.locale);
+        set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(input->data()), input->size(), run.locale.c_str(),
+                             own.data());
+        for (std::size_t i = 0; i < brks.size(); ++i)
+            if (s.paragraph->runs[s.runOf[i]].locale == run.locale) brks[i] = own[i];
+    }
 }
 
 }  // namespace
@@ -61,7 +75,7 @@ std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, Line
     const std::size_t n = s.text.size();
     if (mode == LineBreak::Explicit || n == 0) return {LineRange{0, n, n}};
     std::vector<char> brks(n);
-    setLineBreaks(s.text, brks);
+    setLineBreaks(s, brks);
 
     std::vector<LineRange> lines;
     for (std::size_t start = 0; start < n;) {

@@ -128,14 +128,8 @@ void shapeItem(hb_buffer_t* buf, ShapedParagraph& s, Item& item, const Run& run)
 // Each cluster's advance goes to its first character; characters inside a cluster get none.
 void collectAdvances(ShapedParagraph& s) {
     s.advance.assign(s.text.size(), 0);
-    s.clusterStart.assign(s.text.size(), false);
-    for (const Item& item : s.items) {
-        s.clusterStart[item.start] = true;
-        for (const ShapedGlyph& g : item.glyphs) {
-            s.advance[g.cluster] += g.advance;
-            s.clusterStart[g.cluster] = true;
-        }
-    }
+    for (const Item& item : s.items)
+        for (const ShapedGlyph& g : item.glyphs) s.advance[g.cluster] += g.advance;
 }
 
 }  // namespace

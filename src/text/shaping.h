@@ -46,7 +46,6 @@ struct ShapedParagraph {
     std::vector<FriBidiLevel> levels;     // resolved embedding levels (paragraph level 0)
     std::vector<hb_script_t> scripts;     // per character, Common and Inherited resolved from their neighbours
     std::vector<double> advance;          // per character: the advance of the cluster it starts, else 0
-    std::vector<bool> clusterStart;       // a break inside a word may fall only before these
     std::vector<const Typeface*> runFaces;
     std::vector<Item> items;
 };

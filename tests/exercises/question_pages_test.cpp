@@ -454,7 +454,22 @@ TEST(QuestionPages, FeedbackMarksGiveTheirChoiceRoom) {
             return -1;
         };
         EXPECT_LT(at("Options"), at("Q")) << "the widget lies behind the question's texts";
-        s.run("tick 6");
+        // The entry, from the fresh widget of this page to its wait frame: its
+        // ripples keep off every choice.
+        std::vector<Box> inks;
+        for (int row : {1, 3, 5}) inks.push_back(choiceInk(s, cls, row));
+        Clip* entering = s.stage().find("Options")->asClip();
+        for (int tick = 0; tick < 4; ++tick, s.run("tick 1"))
+            for (const Element& e : entering->cls().timeline) {
+                if (e.kind != ElementKind::Art || !e.shownOn(entering->frame())) continue;
+                Box art = artBox(s, *entering, e, entering->placementOf(e));
+                for (const Box& ink : inks) {
+                    const bool apart = art.x0 >= ink.x1 + kMargin || art.x1 <= ink.x0 - kMargin ||
+                                       art.y0 >= ink.y1 + kMargin || art.y1 <= ink.y0 - kMargin;
+                    EXPECT_TRUE(apart) << e.asset << " on entry frame " << entering->frame();
+                }
+            }
+        s.run("tick 2");
         for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
             SCOPED_TRACE(b);
             int row = s.state()["exercises"]["rows"][b];

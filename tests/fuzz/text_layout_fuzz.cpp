@@ -20,10 +20,9 @@ namespace {
 
 const Typefaces& faces() {
     static std::unique_ptr<Typefaces> loaded = [] {
-        std::string error;
-        auto t = Typefaces::load(embeddedAssets(), error);
-        if (!t) __builtin_trap();
-        return t;
+        auto t = Typefaces::load(embeddedAssets());
+        if (t.isError()) __builtin_trap();
+        return t.release();
     }();
     return *loaded;
 }

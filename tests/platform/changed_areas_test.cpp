@@ -163,7 +163,9 @@ TEST(ScreenshotPng, ASurfaceWithAlphaOrAnUnwritableFileIsRefused) {
     EXPECT_FALSE(writePng(rgb.s, "/no/such/dir/a.png"));
 }
 
-TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {
+// A face opens when a screen first draws with it: the main menu and the
+// exercises draw nothing in FreeSerif regular, the summary's prose does.
+TEST(ScreenTypefaces, AFaceOpensWhenAScreenFirstDrawsWithIt) {
     // Loaded as the program loads it, without the build's checks (which read every face).
     auto loaded = loadLesson(embeddedAssets(), lessonBehaviours(), ContentChecks::Records);
     ASSERT_FALSE(loaded.isError());
@@ -172,10 +174,12 @@ TEST(ScreenTypefaces, AFaceNoScreenUsesIsNeverOpened) {
     Driver driver(*lesson, embeddedAssets(), out);
     std::string error;
     for (const char* line : {"tick 41", "draw", "click sce2", "tick 8", "click Options/MQ_True", "tick 20", "draw",
-                             "click MainB", "tick 41", "click s", "tick 2", "draw"})
+                             "click MainB", "tick 41"})
         ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
     EXPECT_TRUE(lesson->typefaces->byId("Font_5")->isOpen());
-    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "no screen shows FreeSerif regular";
+    EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "neither the menu nor the exercises draw with it";
+    for (const char* line : {"click s", "tick 2", "draw"}) ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
+    EXPECT_TRUE(lesson->typefaces->byId("Font2_9")->isOpen()) << "the summary's prose draws with it";
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
 #include "base/assets.h"
+#include "base/json_reader.h"
 #include "platform/content/loader.h"
 #include "shell/behaviours.h"
 
@@ -230,6 +232,8 @@ const BadContent kWrongTypes[] = {
      "bad/f.json#/classes/0/timeline/0/args/rows/MQ_True: rows/MQ_True must be a choice row: 1, 3 or 5"},
     {"TypefaceIdIsANumber", "typefaces.json", edited("typefaces.json", R"("id": "Font_5")", R"("id": 5)"),
      "content/typefaces.json#/typefaces/0/id: id must be a non-empty string"},
+    {"TypefaceSizeAdjustOfZero", "typefaces.json", edited("typefaces.json", R"("sizeAdjust": 0.85)", R"("sizeAdjust": 0)"),
+     "content/typefaces.json#/typefaces/4/sizeAdjust: sizeAdjust must be above 0 and at most 2"},
     {"IncludePathIsANumber", kBad, clip(R"({"include": 3})"),
      "bad/f.json#/classes/0/timeline/0/include: include must be a non-empty string"},
     {"FileIsNotJson", kBad, "{\"classes\": [", "bad/f.json#: not valid JSON"},
@@ -345,6 +349,30 @@ TEST(ContentCheck, RealContentLoadsWithoutErrors) {
 TEST(ContentCheck, ALabelObjectIsAccepted) {
     std::string block = kLabel + R"(, "label": {"target": "palisade", "point": [12, 30.5], "from": "top"})";
     EXPECT_EQ(errorsFor(contentWith(kBad, withBlock(block))), "");
+}
+
+// Whatever a field of a record holds, the checker answers with errors and
+// never throws: every value of the answer widget's file, in turn, replaced by a
+// value of another type (every third one, to keep the test short).
+TEST(ContentCheck, AValueOfAnyTypeIsAnErrorNotACrash) {
+    const std::string file = "exercises/widget.json";
+    const nlohmann::json doc = nlohmann::json::parse(embeddedAssets().text(file));
+    std::vector<JsonPointer> values;
+    std::function<void(const nlohmann::json&, const JsonPointer&)> walk = [&](const nlohmann::json& j,
+                                                                               const JsonPointer& at) {
+        values.push_back(at);
+        if (j.is_object())
+            for (const auto& [key, v] : j.items()) walk(v, at / key);
+        if (j.is_array())
+            for (std::size_t i = 0; i < j.size(); ++i) walk(j[i], at / i);
+    };
+    walk(doc, JsonPointer());
+    const nlohmann::json others[] = {7, "x", nlohmann::json::object(), nlohmann::json::array({1, "a"})};
+    for (std::size_t i = 0; i < values.size(); i += 3) {
+        nlohmann::json bad = doc;
+        bad[values[i]] = others[i % 4];
+        EXPECT_NO_THROW(errorsFor(contentWith(file, bad.dump()))) << values[i].to_string() << " = " << others[i % 4];
+    }
 }
 
 TEST(ContentCheck, ArtworkHoldingTextIsRejected) {

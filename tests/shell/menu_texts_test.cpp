@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
 
 #include "support/lesson_session.h"
 #include "support/named_cases.h"
@@ -23,6 +26,41 @@ TEST(MenuTexts, SubjectTitleShowsTwoOfItsThreeBlocksOnEveryFrame) {
         EXPECT_EQ(shows(s, "__id17_"), frame <= 74) << "frame " << frame;
         EXPECT_EQ(shows(s, "__id18_"), frame == 75) << "frame " << frame;
         s.run("tick 1");
+    }
+}
+
+// The subject title reads as one clean word on every frame of its cycle: the
+// blocks it shows stand exactly on one another (no ghost beside the word), and
+// how strongly the word is inked changes smoothly, also from frame 75 back to
+// frame 1 (no flash), never fading below a well legible strength.
+TEST(MenuTexts, SubjectTitleIsOneCleanWordOnEveryFrame) {
+    Session s;
+    s.run("tick 20");  // past the title's entry, where the whole clip fades in
+    Clip* title = s.stage().find("subject")->asClip();
+    ASSERT_NE(title, nullptr);
+    std::map<int, double> ink;  // frame -> the word's combined opacity
+    for (int tick = 0; tick < 75; ++tick, s.run("tick 1")) {
+        const int frame = title->frame();
+        double clear = 1;  // share of the backdrop that shows through the stacked blocks
+        std::optional<Placement> first;
+        for (const Element& e : title->cls().timeline) {
+            if (e.kind != ElementKind::Block || !e.shownOn(frame)) continue;
+            Placement p = title->placementOf(e);
+            if (!first) first = p;
+            EXPECT_EQ(p.x, first->x) << e.name << " on frame " << frame;
+            EXPECT_EQ(p.y, first->y) << e.name << " on frame " << frame;
+            EXPECT_EQ(p.sx, 1) << e.name << " on frame " << frame;
+            EXPECT_EQ(p.sy, 1) << e.name << " on frame " << frame;
+            EXPECT_EQ(p.rotation, 0) << e.name << " on frame " << frame;
+            clear *= 1 - p.opacity;
+        }
+        ink[frame] = 1 - clear;
+    }
+    ASSERT_EQ(ink.size(), 75u);
+    for (int f = 1; f <= 75; ++f) {
+        const int previous = f == 1 ? 75 : f - 1;
+        EXPECT_LE(std::abs(ink[f] - ink[previous]), 0.05) << "from frame " << previous << " to frame " << f;
+        EXPECT_GE(ink[f], 0.6) << "frame " << f;
     }
 }
 

@@ -3,12 +3,14 @@
 // tick, and that leaving the summary page forgets the viewer's page.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../support/lesson_session.h"
+#include "../support/named_cases.h"
 
 namespace lesson {
 namespace {
@@ -131,8 +133,7 @@ TEST_P(TwoPageViewerTest, LeavingTheSummaryPageOnPageTwoForgetsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Viewers, TwoPageViewerTest, ::testing::ValuesIn(kViewers),
-                         [](const ::testing::TestParamInfo<TwoPageViewer>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Viewers, TwoPageViewerTest, ::testing::ValuesIn(kViewers), testing::byName);
 
 }  // namespace
 }  // namespace lesson

@@ -60,10 +60,11 @@ struct Fault {
     const char* name;
     std::function<void(json& viewer, json& places)> put;
     const char* expected;  // a part of an error line ("" for none)
+    const char* extraClass = nullptr;  // another class the fault needs, as JSON
     friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 };
 
-std::string errorsFor(const json& viewer, const json& places) {
+std::string errorsFor(const json& viewer, const json& places, const char* extraClass = nullptr) {
     MemoryAssetStore store;
     const AssetStore& real = embeddedAssets();
     for (const std::string& p : real.paths()) {
@@ -71,7 +72,9 @@ std::string errorsFor(const json& viewer, const json& places) {
         store.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
     }
     store.add("fixture/leaf.svg", kArt);
-    store.add("fixture/viewer.json", json{{"classes", {viewer}}}.dump());
+    json classes = json::array({viewer});
+    if (extraClass) classes.push_back(json::parse(extraClass));
+    store.add("fixture/viewer.json", json{{"classes", classes}}.dump());
     store.add("summary/viewers/places.json", places.dump());
     auto lesson = loadLesson(store, lessonBehaviours());
     ErrorOr<void> viewers = lesson.isError() ? ErrorOr<void>() : checkViewers(*lesson.value(), store);
@@ -84,15 +87,24 @@ class ViewerCheck : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(ViewerCheck, TurnsTheFaultAway) {
     json viewer = goodViewer();
-    json places = {{"timeline", {{{"frames", {2, 2}}, {"child", "V"}, {"class", "FixView_1"}, {"at", {30, 68}}}}}};
+    json places = {{"timeline", {{{"frames", {3, 3}}, {"child", "V"}, {"class", "FixView_1"}, {"at", {30, 68}}}}}};
     GetParam().put(viewer, places);
-    std::string errors = errorsFor(viewer, places);
+    std::string errors = errorsFor(viewer, places, GetParam().extraClass);
     std::string expected = GetParam().expected;
     if (expected.empty()) EXPECT_EQ(errors, "");
     else EXPECT_NE(errors.find(expected), std::string::npos) << "expected \"" << expected << "\" in:\n" << errors;
 }
 
 json& label(json& v) { return v["timeline"][kLabel]; }
+
+// A clip of one text, as a page's overlay is: placed beside the viewer or in its place.
+const char* kOverlay = R"({"class": "FixOverlay_1", "type": "clip", "frames": 1, "typefaces": ["Font_5"], "timeline": [
+  {"block": {"name": "__fxOverlay_", "box": [40, 25], "kind": "point", "lineBreak": "explicit",
+             "paragraphs": [{"runs": [{"style": "pictureLabel", "text": "نص"}]}]}, "at": [0, 0]}]})";
+
+json overlayAt(double x, double y) {
+    return {{"frames", {3, 3}}, {"child", "T"}, {"class", "FixOverlay_1"}, {"at", {x, y}}};
+}
 
 const Fault kFaults[] = {
     {"GoodViewerPasses", [](json&, json&) {}, ""},
@@ -129,6 +141,12 @@ const Fault kFaults[] = {
      "the leader line crosses arrow \"N_Pic\""},
     {"LeaderFromTheFarSide", [](json& v, json&) { label(v)["label"]["from"] = "start"; },
      "the leader from side \"start\" runs across its own label"},
+    {"PageTextInTheViewersPlace", [](json&, json& places) { places["timeline"].push_back(overlayAt(200, 200)); },
+     "text \"__fxOverlay_\" at [200.00, 200.00]",
+     kOverlay},
+    {"PageTextBesideTheViewersPlace", [](json&, json& places) { places["timeline"].push_back(overlayAt(600, 200)); },
+     "",
+     kOverlay},
     {"ViewerPlacedOffTheStage",
      [](json&, json& places) { places["timeline"][0]["at"] = {800, 600}; },
      "viewer FixView_1 placed at [800.00, 600.00]-[1100.00, 800.00] reaches outside the stage"},

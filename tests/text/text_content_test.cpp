@@ -2,7 +2,11 @@
 // covered by its typefaces, and lays out inside its box's width.
 #include <functional>
 
+#include <cctype>
+#include <set>
+
 #include "helpers.h"
+#include "support/named_cases.h"
 
 namespace lesson::text {
 namespace {
@@ -33,22 +37,52 @@ std::vector<std::pair<std::string, json>> shippedBlocks() {
     return out;
 }
 
-TEST(TextContent, EveryShippedBlockLaysOutWithinItsWidth) {
-    auto blocks = shippedBlocks();
-    ASSERT_FALSE(blocks.empty());
-    for (const auto& [where, j] : blocks) {
-        ErrorOr<BlockDesc> b = parseBlock(j, styles());
-        ASSERT_FALSE(b.isError()) << where << b.error().text();
-        ErrorOr<void> cov = checkCoverage(b.value(), faces());
-        EXPECT_FALSE(cov.isError()) << where << (cov.isError() ? cov.error().text() : "");
-        Layout l = layoutBlock(b.value(), faces());
-        ASSERT_FALSE(l.lines.empty()) << where;
-        for (const Line& line : l.lines) {
-            EXPECT_GE(line.left, 2 - 1e-6) << where;
-            EXPECT_LE(line.right, l.width - 2 + 1e-6) << where;
+struct ShippedBlock {
+    std::string name;  // the block's instance name, or where an unnamed art text stands
+    std::string where;
+    json block;
+    friend void PrintTo(const ShippedBlock& b, std::ostream* os) { *os << b.where; }
+};
+
+// One case per shipped block, named by its instance name ("__id7_"); an
+// unnamed art text by its file and pointer, made an identifier.
+std::vector<ShippedBlock> shippedCases() {
+    std::vector<ShippedBlock> out;
+    std::set<std::string> names;
+    for (auto& [where, j] : shippedBlocks()) {
+        std::string name = j.value("name", "");
+        if (name.empty() || names.count(name)) {
+            name = "at_" + where;
+            for (char& c : name)
+                if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         }
+        names.insert(name);
+        out.push_back({name, where, j});
+    }
+    return out;
+}
+
+TEST(TextContent, TheContentShipsBlocks) { EXPECT_FALSE(shippedBlocks().empty()); }
+
+class ShippedBlockLayout : public ::testing::TestWithParam<ShippedBlock> {};
+
+TEST_P(ShippedBlockLayout, LaysOutWithinItsWidth) {
+    const std::string& where = GetParam().where;
+    const json& j = GetParam().block;
+    ErrorOr<BlockDesc> b = parseBlock(j, styles());
+    ASSERT_FALSE(b.isError()) << where << b.error().text();
+    ErrorOr<void> cov = checkCoverage(b.value(), faces());
+    EXPECT_FALSE(cov.isError()) << where << (cov.isError() ? cov.error().text() : "");
+    Layout l = layoutBlock(b.value(), faces());
+    ASSERT_FALSE(l.lines.empty()) << where;
+    for (const Line& line : l.lines) {
+        EXPECT_GE(line.left, 2 - 1e-6) << where;
+        EXPECT_LE(line.right, l.width - 2 + 1e-6) << where;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TextContent, ShippedBlockLayout, ::testing::ValuesIn(shippedCases()),
+                         lesson::testing::byName);
 
 TEST(TextContent, TheInstructionLineStaysOnOneLineWithItsColonAtTheLeft) {
     int found = 0;

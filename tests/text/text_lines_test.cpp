@@ -131,15 +131,19 @@ TEST(TextJustify, WidensOnlyTheSpacesBetweenWords) {
     EXPECT_GT(stretched, natural);
 }
 
-TEST(TextAlign, StartEndAndCenterInAParagraphBlock) {
-    for (const char* align : {"start", "end", "center"}) {
-        Layout l = lay(blockJson("paragraph", 200, 30, json::array({para(align, json::array({run("artLabel", "المعدة")}))})));
-        const Line& line = l.lines[0];
-        double w = line.right - line.left;
-        double expected = std::string(align) == "start" ? 2 : std::string(align) == "end" ? 198 - w : 2 + (196 - w) / 2;
-        EXPECT_NEAR(line.left, expected, 1e-6) << align;
-    }
+class TextAlignment : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TextAlignment, PlacesTheLineInAParagraphBlock) {
+    const std::string align = GetParam();
+    Layout l = lay(blockJson("paragraph", 200, 30, json::array({para(align, json::array({run("artLabel", "المعدة")}))})));
+    const Line& line = l.lines[0];
+    double w = line.right - line.left;
+    double expected = align == "start" ? 2 : align == "end" ? 198 - w : 2 + (196 - w) / 2;
+    EXPECT_NEAR(line.left, expected, 1e-6);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextAligns, TextAlignment, ::testing::Values("start", "end", "center"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(TextAlign, IndentsNarrowTheLine) {
     json p = para("end", json::array({run("menuButton", "ملخص")}), {{"endIndent", 7}});
@@ -211,19 +215,29 @@ TEST(TextColour, UnsetIsBlackAndSetIsKept) {
     EXPECT_EQ(layoutJson(navy)["lines"][0]["runs"][0]["color"], "#000099");
 }
 
-TEST(TextWrap, LinesStayInsideTheTextArea) {
-    for (double width : {200.0, 300.0, 587.9}) {
-        Layout l = lay(blockJson("paragraph", width, 200, json::array({para("end", json::array({run("stem", kLongStem)}))})));
-        std::size_t chars = 0;
-        for (const Line& line : l.lines) {
-            EXPECT_LE(line.right - line.left, width - 4 + 1e-6) << width;
-            EXPECT_GE(line.left, 2 - 1e-6) << width;
-            chars += line.visual.size();
-        }
-        EXPECT_GT(l.lines.size(), 1u) << width;
-        EXPECT_EQ(chars, decodeUtf8(kLongStem)->size()) << "every character is on exactly one line";
+class TextWrapWidth : public ::testing::TestWithParam<double> {};
+
+TEST_P(TextWrapWidth, LinesStayInsideTheTextArea) {
+    const double width = GetParam();
+    Layout l = lay(blockJson("paragraph", width, 200, json::array({para("end", json::array({run("stem", kLongStem)}))})));
+    std::size_t chars = 0;
+    for (const Line& line : l.lines) {
+        EXPECT_LE(line.right - line.left, width - 4 + 1e-6) << width;
+        EXPECT_GE(line.left, 2 - 1e-6) << width;
+        chars += line.visual.size();
     }
+    EXPECT_GT(l.lines.size(), 1u) << width;
+    EXPECT_EQ(chars, decodeUtf8(kLongStem)->size()) << "every character is on exactly one line";
 }
+
+INSTANTIATE_TEST_SUITE_P(TextWrap, TextWrapWidth, ::testing::Values(200.0, 300.0, 587.9), [](const auto& info) {
+    std::string w = std::to_string(info.param);
+    w = w.substr(0, w.find_last_not_of('0') + 1);
+    if (w.back() == '.') w.pop_back();
+    for (char& c : w)
+        if (c == '.') c = '_';
+    return "Width" + w;  // "Width587_9"
+});
 
 TEST(TextWrap, AWordWiderThanTheLineStandsWholeOnALineOfItsOwn) {
     // Beh with fathatan, repeated: a word with no break opportunity, far wider than the line.
@@ -285,4 +299,35 @@ TEST(TextWrap, ANoncharacterInTheTextDoesNotEndTheParagraph) {
     EXPECT_EQ(chars, decodeUtf8("من \xEF\xBF\xBF الماء فى الكبد")->size());
 }
 
+}  // namespace lesson::text
+
+namespace lesson::text {
+namespace {
+
+using testing::lay;
+using testing::para;
+using testing::run;
+
+// The line breaker follows the run's language: in German "»" opens a quotation,
+// so no line may start after the space that follows it; in English it may.
+struct BreakLanguage {
+    const char* name;
+    const char* locale;
+    std::size_t lines;
+    friend void PrintTo(const BreakLanguage& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextBreakLanguage : public ::testing::TestWithParam<BreakLanguage> {};
+
+TEST_P(TextBreakLanguage, DecidesWhereALineMayEnd) {
+    nlohmann::json r = run("artLabel", "ab» cd", {{"locale", GetParam().locale}});
+    Layout l = lay(testing::blockJson("paragraph", 30, 60, {para("start", {r})}));
+    EXPECT_EQ(l.lines.size(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLocales, TextBreakLanguage,
+                         ::testing::Values(BreakLanguage{"English", "en_US", 2}, BreakLanguage{"German", "de_DE", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
 }  // namespace lesson::text

@@ -1,6 +1,7 @@
 // The five embedded typefaces: selection by family and weight, their metrics,
 // and application-wide registration.
 #include "helpers.h"
+#include "support/named_cases.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -50,19 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Selection{"Arial", Weight::Bold, ""}),
     [](const auto& info) { return info.param.name(); });
 
-TEST(TextTypefaces, AscentsAreTheFacesOwn) {
-    // hhea ascender / unitsPerEm of the free faces that serve the five typefaces.
-    struct { const char* id; double ascent; } table[] = {
-        {"Font_5", 0.900}, {"Font2_9", 0.900}, {"Font_6", 0.928}, {"Font_7", 1.011}, {"Font1_8", 1.124}};
-    for (auto [id, ascent] : table) {
-        const Typeface* f = faces().byId(id);
-        ASSERT_NE(f, nullptr) << id;
-        EXPECT_NEAR(f->ascent(), ascent, 0.0006) << id;
-        EXPECT_GT(f->subscriptScale(), 0.3) << id;
-        EXPECT_LT(f->subscriptScale(), 1.0) << id;
-        EXPECT_GT(f->subscriptOffset(), 0.0) << id << ": a subscript sits below the baseline";
-    }
+struct Ascent {
+    const char* name;  // the typeface's id
+    double ascent;     // hhea ascender / unitsPerEm of the free face that serves it
+    friend void PrintTo(const Ascent& a, std::ostream* os) { *os << a.name; }
+};
+
+class TextTypefaceMetrics : public ::testing::TestWithParam<Ascent> {};
+
+TEST_P(TextTypefaceMetrics, AscentsAreTheFacesOwn) {
+    const char* id = GetParam().name;
+    const double ascent = GetParam().ascent;
+    const Typeface* f = faces().byId(id);
+    ASSERT_NE(f, nullptr) << id;
+    EXPECT_NEAR(f->ascent(), ascent, 0.0006) << id;
+    EXPECT_GT(f->subscriptScale(), 0.3) << id;
+    EXPECT_LT(f->subscriptScale(), 1.0) << id;
+    EXPECT_GT(f->subscriptOffset(), 0.0) << id << ": a subscript sits below the baseline";
 }
+
+INSTANTIATE_TEST_SUITE_P(TextTable, TextTypefaceMetrics,
+                         ::testing::Values(Ascent{"Font_5", 0.900}, Ascent{"Font2_9", 0.900}, Ascent{"Font_6", 0.928},
+                                           Ascent{"Font_7", 1.011}, Ascent{"Font1_8", 1.124}),
+                         lesson::testing::byName);
 
 TEST(TextTypefaces, EveryFaceCoversArabicAndTheTab) {
     for (const auto& f : faces().all()) {

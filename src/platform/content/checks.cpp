@@ -103,7 +103,9 @@ ErrorOr<void> checkChildren(const Lesson& lesson, const BehaviourRegistry& behav
 ErrorOr<void> checkBlockNames(const Lesson& lesson) {
     Errors out;
     std::map<std::string, std::string> owners;  // block name -> "class/face" that first used it
-    for (const auto& [name, c] : lesson.classes) {
+    for (const auto& entry : lesson.classes) {
+        const std::string& name = entry.first;
+        const ClassDesc& c = entry.second;
         auto visit = [&](const Element& e, const std::string& where) {
             if (e.kind != ElementKind::Block) return;
             auto [it, fresh] = owners.emplace(e.name, where);

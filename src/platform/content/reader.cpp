@@ -242,10 +242,10 @@ ErrorOr<FileKind> readFileKind(const json& doc, const std::string& file) {
         return at.error("a content file is an object with one of \"classes\", \"timeline\" or \"pages\"");
     JsonReader r(at.origin());
     Fields f(r, doc, at.ptr, "a content file", {"classes", "timeline", "pages"});
-    const char* key = doc.contains("classes") ? "classes" : doc.contains("timeline") ? "timeline" : "pages";
-    f.array(key, Need::Required);
-    FileKind kind = doc.contains("classes") ? FileKind::Classes : doc.contains("timeline") ? FileKind::Timeline : FileKind::AnswerKey;
-    return r.result(kind);
+    for (auto [key, kind] : {std::pair{"classes", FileKind::Classes}, {"timeline", FileKind::Timeline},
+                             {"pages", FileKind::AnswerKey}})
+        if (f.has(key) && f.array(key, Need::Required)) return kind;
+    return r.status().releaseErrors();
 }
 
 ErrorOr<ClassRecord> readClassRecord(const json& j, const Place& at) {

@@ -41,12 +41,9 @@ cairo_matrix_t DisplayObject::stageMatrix() const {
     return out;
 }
 
-void DisplayObject::discard() { alive_ = false; }
-
 // ---------------------------------------------------------------------- Button
 
 void Button::attach(PointerEvent event, const std::string& handlerName, Handler run) {
-    if (!alive_) return;
     auto& list = handlers(event);
     for (const NamedHandler& h : list)
         if (h.name == handlerName) return;
@@ -54,10 +51,13 @@ void Button::attach(PointerEvent event, const std::string& handlerName, Handler 
 }
 
 void Button::fire(PointerEvent event) {
-    if (!alive_) return;
-    std::vector<NamedHandler> copy = handlers(event);
-    auto keep = shared_from_this();
-    for (NamedHandler& h : copy) h.run();
+    // The handlers attached when the event came; one attached meanwhile waits
+    // for the next. What they ask of the tree is applied once they all return
+    // (the button may be gone then: nothing here touches it after).
+    const std::deque<NamedHandler>& list = handlers(event);
+    stage_.dispatch([&list, n = list.size()] {
+        for (size_t i = 0; i < n; ++i) list[i].run();
+    });
 }
 
 void Button::setActive(bool active) {
@@ -74,7 +74,6 @@ void Button::setFace(Face f) {
 }
 
 void Button::discard() {
-    DisplayObject::discard();
     press_.clear();
     click_.clear();
 }
@@ -82,7 +81,7 @@ void Button::discard() {
 // ------------------------------------------------------------------------ Clip
 
 Clip::Clip(Stage& stage, const ClassDesc& cls, const Element* placement, Clip* parent)
-    : DisplayObject(stage, cls, placement, parent) {
+    : DisplayObject(stage, cls, placement, parent), bornTick_(stage.ticks()) {
     if (placement) offsets_ = placement->offsets;
 }
 
@@ -107,19 +106,24 @@ void Clip::stop() { playing_ = false; }
 void Clip::play() { playing_ = true; }
 
 void Clip::gotoAndPlay(int frame) {
-    if (!alive_) return;
-    playing_ = true;
-    enterFrame(std::clamp(frame, 1, cls_.frames));
+    stage_.request(*this, [this, frame] {
+        playing_ = true;
+        enterFrame(std::clamp(frame, 1, cls_.frames));
+    });
 }
 
 void Clip::gotoAndStop(int frame) {
-    if (!alive_) return;
-    playing_ = false;
-    enterFrame(std::clamp(frame, 1, cls_.frames));
+    stage_.request(*this, [this, frame] {
+        playing_ = false;
+        enterFrame(std::clamp(frame, 1, cls_.frames));
+    });
 }
 
 void Clip::step(int direction) {
-    if (!alive_) return;
+    stage_.request(*this, [this, direction] { stepNow(direction); });
+}
+
+void Clip::stepNow(int direction) {
     playing_ = false;
     int lo = 1, hi = cls_.frames;
     if (const SceneDesc* s = scene()) {
@@ -132,14 +136,13 @@ void Clip::step(int direction) {
 }
 
 void Clip::advance() {
-    if (!alive_ || !playing_) return;
+    if (!playing_) return;
     enterFrame(frame_ >= cls_.frames ? 1 : frame_ + 1);
 }
 
 void Clip::setFrameAction(int frame, Handler action) { actions_[frame] = std::move(action); }
 
 void Clip::attachTick(const std::string& name, Handler run, const std::string& scene) {
-    if (!alive_) return;
     for (const TickHandler& t : ticks_)
         if (t.name == name) return;
     ticks_.push_back({name, std::move(run), scene});
@@ -167,21 +170,14 @@ bool looksSame(const ClassDesc& cls, int a, int b) {
 }  // namespace
 
 void Clip::enterFrame(int frame) {
-    // A frame action that keeps jumping to frames whose actions jump again
-    // would never return; such content is cut off rather than overflow the stack.
-    if (depth_ > 32) return;
-    auto keep = shared_from_this();
-    ++depth_;
     if (frame_ == 0 || !looksSame(cls_, frame_, frame)) stage_.invalidate();
     frame_ = frame;
     syncChildren();
     startSounds(frame);
+    // The frame's action runs inside the stage's dispatch: a frame it jumps to
+    // is entered after it returns, never from inside it.
     auto it = actions_.find(frame);
-    if (it != actions_.end() && alive_) {
-        Handler action = it->second;
-        action();
-    }
-    --depth_;
+    if (it != actions_.end()) it->second();
 }
 
 void Clip::syncChildren() {
@@ -198,7 +194,6 @@ void Clip::syncChildren() {
     }
     for (const Element& e : cls_.timeline) {
         if (e.kind != ElementKind::Child || !e.shownOn(frame_) || live_.count(&e)) continue;
-        if (!alive_) return;
         std::shared_ptr<DisplayObject> made = create(e);
         if (made) stage_.invalidate();
     }
@@ -207,14 +202,12 @@ void Clip::syncChildren() {
 std::shared_ptr<DisplayObject> Clip::create(const Element& e) {
     const ClassDesc* cls = stage_.lesson().find(e.childClass);
     if (!cls) return nullptr;  // the content checker rejects this; never met at run time
-    // A holder asks for its typefaces before it makes its blocks; when the
-    // tested one is not ready yet, it asks again once its frame is built.
-    bool retry = !cls->typefaces.empty() &&
-                 stage_.lesson().typefaces->requestFor(cls->typefaces) == text::Registration::NotReady;
+    // A holder asks for its typefaces before it makes its blocks. The content
+    // check admits only known typefaces, so the tested one is always ready.
+    if (!cls->typefaces.empty()) stage_.lesson().typefaces->requestFor(cls->typefaces);
     if (cls->type == ClassType::Button) {
         auto b = std::make_shared<Button>(stage_, *cls, &e, this);
         live_[&e] = b;
-        if (retry) stage_.lesson().typefaces->requestFor(cls->typefaces);
         return b;
     }
     auto c = std::make_shared<Clip>(stage_, *cls, &e, this);
@@ -222,7 +215,6 @@ std::shared_ptr<DisplayObject> Clip::create(const Element& e) {
     c->makeBehaviour();
     c->playing_ = true;
     c->enterFrame(1);
-    if (retry) stage_.lesson().typefaces->requestFor(cls->typefaces);
     return c;
 }
 
@@ -284,7 +276,6 @@ std::vector<std::shared_ptr<DisplayObject>> Clip::children() const {
 }
 
 void Clip::discard() {
-    DisplayObject::discard();
     auto live = std::move(live_);
     live_.clear();
     for (auto& [e, obj] : live) obj->discard();

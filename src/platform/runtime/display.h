@@ -4,6 +4,7 @@
 // instance; the descriptions they come from are immutable (model.h).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,7 +47,6 @@ public:
     Clip* parent() const { return parent_; }
     Stage& stage() const { return stage_; }
     const Element* placement() const { return placement_; }
-    bool alive() const { return alive_; }
     // The '/'-separated chain of names from the root ("" for the root).
     std::string path() const;
 
@@ -64,8 +64,8 @@ public:
     const Clip* asClip() const { return const_cast<DisplayObject*>(this)->asClip(); }
     const Button* asButton() const { return const_cast<DisplayObject*>(this)->asButton(); }
 
-    // Ends the object: it stops responding, and every handler on it is dropped.
-    virtual void discard();
+    // Ends the object: every handler on it is dropped, and its children end too.
+    virtual void discard() {}
 
 protected:
     Stage& stage_;
@@ -73,7 +73,6 @@ protected:
     const Element* placement_;
     Clip* parent_;
     std::string name_;
-    bool alive_ = true;
 };
 
 enum class PointerEvent { Press, Click };
@@ -87,8 +86,14 @@ public:
     // name is already attached to the same event.
     void attach(PointerEvent event, const std::string& handlerName, Handler run);
     size_t handlerCount(PointerEvent event) const { return handlers(event).size(); }
-    // Runs the event's handlers (a copy of the list, so a handler that discards
-    // the button cannot invalidate the iteration).
+    std::vector<std::string> handlerNames(PointerEvent event) const {
+        std::vector<std::string> names;
+        for (const NamedHandler& h : handlers(event)) names.push_back(h.name);
+        return names;
+    }
+    // Runs the handlers attached to the event, in the order they were attached,
+    // as one dispatch of the stage: the tree changes they ask for (which may
+    // discard the button) are applied once they have all returned.
     void fire(PointerEvent event);
 
     // A control is active (opacity 1, responding to the pointer) or inactive
@@ -107,9 +112,10 @@ public:
     void discard() override;
 
 private:
-    std::vector<NamedHandler>& handlers(PointerEvent e) { return e == PointerEvent::Press ? press_ : click_; }
-    const std::vector<NamedHandler>& handlers(PointerEvent e) const { return e == PointerEvent::Press ? press_ : click_; }
-    std::vector<NamedHandler> press_, click_;
+    // Deques: a handler attached while the list runs leaves the running one in place.
+    std::deque<NamedHandler>& handlers(PointerEvent e) { return e == PointerEvent::Press ? press_ : click_; }
+    const std::deque<NamedHandler>& handlers(PointerEvent e) const { return e == PointerEvent::Press ? press_ : click_; }
+    std::deque<NamedHandler> press_, click_;
     Face face_ = Face::Up;
     bool active_ = true;
 };
@@ -134,13 +140,15 @@ public:
     bool playing() const { return playing_; }
     void stop();
     void play();
+    // Frame changes change the tree (children of the frames left are discarded,
+    // those of the new frame created). Asked for while the stage dispatches an
+    // event, a tick or a frame action, they are applied once it returns, in the
+    // order asked (Stage::request); asked for outside, at once.
     void gotoAndPlay(int frame);
     void gotoAndStop(int frame);
     // Moves one frame forward (+1) or back (-1) and holds. Never leaves the
     // current scene, nor the clip's frame range: at an end the clip stays.
     void step(int direction);
-    // Advances one frame on a display tick (wrapping to frame 1 after the last).
-    void advance();
 
     // --- scenes (the root) ---
     const SceneDesc* scene() const { return cls_.sceneOfFrame(frame_); }
@@ -151,7 +159,11 @@ public:
     void setFrameAction(int frame, Handler action);
     void attachTick(const std::string& name, Handler run, const std::string& scene = "");
     size_t tickHandlerCount() const { return ticks_.size(); }
-    const std::vector<TickHandler>& tickHandlers() const { return ticks_; }
+    std::vector<std::string> tickHandlerNames() const {
+        std::vector<std::string> names;
+        for (const TickHandler& t : ticks_) names.push_back(t.name);
+        return names;
+    }
 
     // --- children ---
     DisplayObject* child(const std::string& name) const;
@@ -172,6 +184,9 @@ public:
 
 private:
     friend class Stage;
+    // The stage's tick: one frame on (wrapping to frame 1 after the last).
+    void advance();
+    void stepNow(int direction);
     void enterFrame(int frame);
     void syncChildren();
     void startSounds(int frame);
@@ -182,11 +197,11 @@ private:
     int frame_ = 0;
     bool playing_ = true;
     std::map<int, Handler> actions_;
-    std::vector<TickHandler> ticks_;
+    std::deque<TickHandler> ticks_;
     std::map<const Element*, std::shared_ptr<DisplayObject>> live_;
     std::map<std::string, std::pair<double, double>> offsets_;
     std::unique_ptr<Behaviour> behaviour_;
-    int depth_ = 0;  // nesting of frame entries, to stop runaway frame-action recursion
+    long bornTick_;  // the stage's tick count when the clip was created: it first advances on the next tick
 };
 
 }  // namespace lesson

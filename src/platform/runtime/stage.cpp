@@ -1,6 +1,7 @@
 #include "platform/runtime/stage.h"
 
 #include <sstream>
+#include <utility>
 
 #include "text/layout.h"
 #include "text/typefaces.h"
@@ -13,40 +14,78 @@ Stage::Stage(const Lesson& lesson, const AssetStore& assets, SoundOutput output)
     const ClassDesc* rootClass = lesson_.find("LessonRoot");
     root_ = std::make_shared<Clip>(*this, *rootClass, nullptr, nullptr);
     if (!rootClass->typefaces.empty()) lesson_.typefaces->requestFor(rootClass->typefaces);
-    root_->makeBehaviour();
-    root_->playing_ = true;
-    root_->enterFrame(1);
+    dispatch([this] {
+        root_->makeBehaviour();
+        root_->playing_ = true;
+        root_->enterFrame(1);
+    });
 }
 
 Stage::~Stage() {
+    requests_.clear();
     if (root_) root_->discard();
 }
 
-void Stage::collectClips(Clip& clip, std::vector<std::shared_ptr<Clip>>& out) const {
-    out.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
-    for (const auto& child : clip.children())
-        if (Clip* c = child->asClip()) collectClips(*c, out);
+// ------------------------------------------------------------ tree changes
+
+void Stage::request(DisplayObject& target, std::function<void()> change) {
+    requests_.push_back({target.weak_from_this(), std::move(change)});
+    if (dispatching_ == 0) applyRequests();
+}
+
+void Stage::dispatch(const std::function<void()>& step) {
+    ++dispatching_;
+    step();
+    --dispatching_;
+    if (dispatching_ == 0) applyRequests();
+}
+
+void Stage::applyRequests() {
+    ++dispatching_;
+    while (!requests_.empty()) {
+        Request r = std::move(requests_.front());
+        requests_.pop_front();
+        std::deque<Request> waiting = std::exchange(requests_, {});
+        if (!r.target.expired()) r.change();
+        // What this change asked for goes first, then what was waiting.
+        for (Request& w : waiting) requests_.push_back(std::move(w));
+    }
+    --dispatching_;
+}
+
+// -------------------------------------------------------------------- tick
+
+void Stage::advanceTree(Clip& clip) {
+    // A clip made during this tick (by its holder's new frame) waits for the next.
+    if (clip.bornTick_ < ticks_) clip.advance();
+    // Advancing a clip changes only its own children, so its holder's list
+    // stays as it is while this walks it.
+    for (const Element& e : clip.cls_.timeline) {
+        auto it = clip.live_.find(&e);
+        if (it != clip.live_.end())
+            if (Clip* c = it->second->asClip()) advanceTree(*c);
+    }
+}
+
+void Stage::runTickHandlers(Clip& clip) {
+    const std::string scene = root_->sceneName();
+    for (size_t i = 0, n = clip.ticks_.size(); i < n; ++i) {
+        const TickHandler& h = clip.ticks_[i];
+        if (h.scene.empty() || h.scene == scene) h.run();
+    }
+    for (const Element& e : clip.cls_.timeline) {
+        auto it = clip.live_.find(&e);
+        if (it != clip.live_.end())
+            if (Clip* c = it->second->asClip()) runTickHandlers(*c);
+    }
 }
 
 void Stage::tick() {
     ++ticks_;
-    // Work on snapshots: frame actions may create and discard children while
-    // the tick runs; a discarded clip is skipped, a new one waits for the next tick.
-    std::vector<std::shared_ptr<Clip>> clips;
-    collectClips(*root_, clips);
-    for (const auto& c : clips)
-        if (c->alive() && c->playing()) c->advance();
-
-    clips.clear();
-    collectClips(*root_, clips);
-    for (const auto& c : clips) {
-        std::vector<TickHandler> handlers = c->tickHandlers();
-        for (const TickHandler& h : handlers) {
-            if (!c->alive()) break;
-            if (!h.scene.empty() && root_->sceneName() != h.scene) continue;
-            h.run();
-        }
-    }
+    // Every playing clip advances, then every per-tick handler runs; what the
+    // frame actions and the handlers ask of the tree is applied after each pass.
+    dispatch([this] { advanceTree(*root_); });
+    dispatch([this] { runTickHandlers(*root_); });
     // A sound that ends changes what the state reports, not what is drawn.
 }
 
@@ -106,11 +145,11 @@ void Stage::pointerDown(double x, double y) {
 }
 
 void Stage::pointerUp(double x, double y) {
-    std::shared_ptr<DisplayObject> pressed = pressed_.lock();
+    Button* p = nullptr;
+    if (std::shared_ptr<DisplayObject> pressed = pressed_.lock()) p = pressed->asButton();
     pressed_.reset();
     updateHover(x, y);
-    if (pressed) {
-        Button* p = pressed->asButton();
+    if (p) {
         p->setFace(faceFor(*p));
         // A click is a press and a release over the same button.
         if (p == buttonAt(x, y) && p->enabled()) p->fire(PointerEvent::Click);

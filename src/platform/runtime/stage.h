@@ -3,6 +3,8 @@
 // driver both run the lesson through this one interface.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,15 @@ public:
     // over with the pointer on it, up when the pointer is away or it is inactive.
     Face faceFor(const Button& b) const;
 
+    // Runs `change` to the tree at the one point where changes are applied:
+    // at once when nothing is being dispatched, otherwise once the running
+    // pointer event, tick pass or frame action returns. Changes run in the
+    // order asked for; those a change itself asks for (its frame actions') run
+    // right after it, before the ones asked earlier that still wait, as they
+    // would if each were applied where it was asked. A change whose target has
+    // been discarded meanwhile does nothing.
+    void request(DisplayObject& target, std::function<void()> change);
+
     // Operations of the lesson root used by the screens.
     void gotoScene(const std::string& scene);
     void quit() { quit_ = true; }
@@ -66,7 +77,17 @@ public:
     nlohmann::json state() const;
 
 private:
-    void collectClips(Clip& clip, std::vector<std::shared_ptr<Clip>>& out) const;
+    friend class Button;  // a button's handlers run as one dispatch
+    struct Request {
+        std::weak_ptr<DisplayObject> target;
+        std::function<void()> change;
+    };
+    // Runs `step` (handlers, frame actions) with tree changes held back, then
+    // applies them unless an outer dispatch will.
+    void dispatch(const std::function<void()>& step);
+    void applyRequests();
+    void advanceTree(Clip& clip);
+    void runTickHandlers(Clip& clip);
     void updateHover(double x, double y);
 
     const Lesson& lesson_;
@@ -75,6 +96,8 @@ private:
     SoundPlayer sounds_;
     std::shared_ptr<Clip> root_;
     std::weak_ptr<DisplayObject> pressed_, hovered_;
+    std::deque<Request> requests_;
+    int dispatching_ = 0;  // nesting of dispatches under way
     long ticks_ = 0;
     bool quit_ = false;
     bool dirty_ = true;

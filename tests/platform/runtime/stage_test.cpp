@@ -5,6 +5,7 @@
 
 #include "support/named_cases.h"
 #include "support/lesson_session.h"
+#include "support/named_cases.h"
 
 namespace lesson::testing {
 namespace {
@@ -152,6 +153,70 @@ TEST(TickHandler, ActsOnlyWhileItsSceneIsShown) {
         s.run("tick 1");
     }
 }
+
+// Tree changes asked for by a handler (a scene switch, a frame to go to) wait
+// until it returns: the handler runs to its end on the tree it started on.
+TEST(TreeChanges, WaitUntilTheHandlerReturns) {
+    Session s;
+    s.run("tick 42");
+    std::string sceneInside;
+    bool buttonInside = false;
+    s.stage().find("sce2")->asButton()->attach(PointerEvent::Press, "probe", [&] {
+        s.stage().gotoScene("q1");
+        sceneInside = s.stage().root().sceneName();
+        buttonInside = s.stage().find("sce2") != nullptr;
+    });
+    s.run("press sce2");
+    EXPECT_EQ(sceneInside, "main");
+    EXPECT_TRUE(buttonInside) << "the pressed button stands until its handler returns";
+    EXPECT_EQ(s.scene(), "q1");
+    EXPECT_EQ(s.frame(), 1);
+    EXPECT_FALSE(s.state()["playing"]) << "and the new scene's first-frame action ran once applied";
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<std::string> asked;  // scene names, or "subject N": the subject title to its frame N
+    const char* scene;
+    int subjectFrame;  // 0: the subject title is gone
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TreeChangeOrder : public ::testing::TestWithParam<OrderCase> {};
+
+// Several changes asked for in one handler apply in the order asked; one
+// aimed at a clip an earlier change discarded does nothing.
+TEST_P(TreeChangeOrder, FollowsTheOrderAsked) {
+    Session s;
+    s.run("tick 42");
+    Stage& stage = s.stage();
+    stage.find("sce2")->asButton()->attach(PointerEvent::Press, "probe", [&] {
+        for (const std::string& a : GetParam().asked) {
+            if (a.rfind("subject ", 0) == 0) stage.find("subject")->asClip()->gotoAndStop(std::stoi(a.substr(8)));
+            else stage.gotoScene(a);
+        }
+    });
+    s.run("press sce2");
+    EXPECT_EQ(s.scene(), GetParam().scene);
+    nlohmann::json subject = s.clip("subject");
+    if (GetParam().subjectFrame == 0) {
+        EXPECT_TRUE(subject.is_null());
+    } else {
+        ASSERT_FALSE(subject.is_null());
+        EXPECT_EQ(subject["frame"], GetParam().subjectFrame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatch, TreeChangeOrder,
+    ::testing::Values(OrderCase{"ExercisesThenSummary", {"q1", "summary"}, "summary", 0},
+                      OrderCase{"SummaryThenExercises", {"summary", "q1"}, "q1", 0},
+                      OrderCase{"SubjectThenAwayFromTheMenu", {"subject 5", "q1"}, "q1", 0},
+                      OrderCase{"AwayFromTheMenuThenTheDiscardedSubject", {"q1", "subject 5"}, "q1", 0},
+                      OrderCase{"SubjectTwiceLastWins", {"subject 9", "subject 5"}, "main", 5},
+                      OrderCase{"SubjectTwiceTheOtherWay", {"subject 5", "subject 9"}, "main", 9},
+                      OrderCase{"MenuAgainKeepsTheSubjectItStillShows", {"subject 5", "main"}, "main", 5}),
+    byName);
 
 }  // namespace
 }  // namespace lesson::testing

@@ -1,0 +1,101 @@
+// A summary page change at 1024 x 768, page by page: the press on Next and the
+// next drawn frame, on the page's first visit (nothing of it laid out or drawn
+// before: a fresh lesson run brought to the page before it without drawing) and
+// on a revisit (both pages drawn before). The goal: within one tick (41.7 ms) on
+// a first visit, under 5 ms on a revisit.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+#include <cairo.h>
+
+#include "base/assets.h"
+#include "platform/content/loader.h"
+#include "platform/driver.h"
+#include "shell/behaviours.h"
+
+namespace lesson {
+namespace {
+
+const Lesson& summaryLesson() {
+    static std::unique_ptr<Lesson> lesson = [] { return loadLesson(embeddedAssets(), lessonBehaviours()).release(); }();
+    return *lesson;
+}
+
+// Brings a lesson run to summary page `page` (holding, one tick after the last press).
+bool toPage(Driver& driver, int page) {
+    std::string error;
+    bool ok = driver.run("tick 42", error) && driver.run("click s", error) && driver.run("tick 1", error);
+    for (int n = 1; ok && n < page; ++n) ok = driver.run("press summary/N", error) && driver.run("tick 1", error);
+    return ok;
+}
+
+class Frame {
+public:
+    Frame() : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768)), cr_(cairo_create(surface_)) {}
+    ~Frame() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    void draw(Driver& driver) {
+        driver.renderer().draw(cr_, driver.stage(), 1024, 768);
+        cairo_surface_flush(surface_);
+    }
+
+private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+// The press that shows page `range(0)` for the first time, and its frame.
+void BM_SummaryPageFirstVisit(benchmark::State& state) {
+    const int page = int(state.range(0));
+    Frame frame;
+    std::string error;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ostringstream out;
+        auto driver = std::make_unique<Driver>(summaryLesson(), embeddedAssets(), out);
+        bool ok = toPage(*driver, page - 1);
+        state.ResumeTiming();
+        if (!ok || !driver->run("press summary/N", error)) {
+            state.SkipWithError("could not reach the page");
+            return;
+        }
+        frame.draw(*driver);
+        state.PauseTiming();
+        driver.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SummaryPageFirstVisit)->DenseRange(2, 36)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Back and forth between pages `range(0) - 1` and `range(0)`, both drawn before.
+void BM_SummaryPageRevisit(benchmark::State& state) {
+    const int page = int(state.range(0));
+    std::ostringstream out;
+    Driver driver(summaryLesson(), embeddedAssets(), out);
+    Frame frame;
+    std::string error;
+    if (!toPage(driver, page - 1)) {
+        state.SkipWithError("could not reach the page");
+        return;
+    }
+    frame.draw(driver);
+    driver.run("press summary/N", error);
+    frame.draw(driver);
+    bool back = true;
+    for (auto _ : state) {
+        driver.run(back ? "press summary/P" : "press summary/N", error);
+        frame.draw(driver);
+        state.PauseTiming();
+        driver.run("tick 1", error);
+        back = !back;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SummaryPageRevisit)->DenseRange(2, 36)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lesson

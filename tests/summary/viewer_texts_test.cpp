@@ -1,0 +1,134 @@
+// What the catalogue table of the picture viewers (viewer_catalogue_test.cpp) does
+// not hold: each viewer stands once on the summary page its name carries, the block
+// names run in page order, the titles' sizes over all 24 viewers, the chart's black
+// heading and its two legend sentences, and the one label in Latin letters.
+// Viewers not yet in the content are skipped.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/lesson_session.h"
+
+namespace lesson::testing {
+namespace {
+
+constexpr std::uint32_t kRed = 0xff0000, kBlack = 0x000000;
+
+struct Placed {
+    const char* cls;
+    int page;
+};
+
+std::ostream& operator<<(std::ostream& os, const Placed& p) { return os << p.cls; }
+
+const Placed kViewers[] = {
+    {"Pictuer01_47", 1},   {"Pictuer03_51", 3},   {"Pictuer04_53", 4},   {"Pictuer05_55", 5},
+    {"Pictuer06_57", 6},   {"Pictuer07_59", 7},   {"Pictuer08_61", 8},   {"Pictuer08_63", 8},
+    {"Pictuer10_66", 10},  {"Pictuer11_68", 11},  {"Pictuer12_70", 12},  {"Pictuer14_73", 14},
+    {"Pictuer15_75", 15},  {"Pictuer16_77", 16},  {"Pictuer19_81", 19},  {"Pictuer20_83", 20},
+    {"Pictuer22_86", 22},  {"Pictuer25_90", 25},  {"Pictuer26_93", 26},  {"Pictuer27_95", 27},
+    {"Pictuer28_97", 28},  {"Pictuer29_99", 29},  {"Pictuer32_103", 32}, {"Pictuer35_108", 35},
+};
+
+std::vector<const Element*> blocksOf(const ClassDesc& c) {
+    std::vector<const Element*> out;
+    for (const Element& e : c.timeline)
+        if (e.kind == ElementKind::Block) out.push_back(&e);
+    return out;
+}
+
+const text::Run& firstRun(const Element& e) { return e.block->paragraphs.front().runs.front(); }
+
+class ViewerPlace : public ::testing::TestWithParam<Placed> {};
+
+TEST_P(ViewerPlace, StandsOnceOnThePageItsNameCarries) {
+    const Placed& v = GetParam();
+    if (!realLesson().find(v.cls)) GTEST_SKIP() << v.cls << " is not in the content yet";
+    int places = 0;
+    for (const Element& e : realLesson().find("Summary1_46")->timeline)
+        if (e.kind == ElementKind::Child && e.childClass == v.cls) {
+            ++places;
+            EXPECT_EQ(e.first, v.page);
+            EXPECT_EQ(e.last, v.page);
+        }
+    EXPECT_EQ(places, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ViewerPlace, ::testing::ValuesIn(kViewers),
+                         [](const ::testing::TestParamInfo<Placed>& info) { return std::string(info.param.cls); });
+
+int idOf(const std::string& name) { return std::stoi(name.substr(4)); }
+
+// Block names are given out in page order: __id84_ to __id144_ for pages 1 to 16,
+// __id151_ to __id239_ for pages 19 to 35.
+TEST(ViewerTexts, BlockNamesRunInPageOrder) {
+    for (auto [from, to, first, last] : {std::tuple{1, 16, 84, 144}, std::tuple{19, 35, 151, 239}}) {
+        std::vector<int> ids;
+        bool all = true;
+        for (const Placed& v : kViewers) {
+            if (v.page < from || v.page > to) continue;
+            const ClassDesc* c = realLesson().find(v.cls);
+            if (!c) {
+                all = false;
+                continue;
+            }
+            for (const Element* e : blocksOf(*c)) ids.push_back(idOf(e->name));
+        }
+        if (ids.empty()) continue;
+        EXPECT_EQ(ids.front(), first) << "pages " << from << "-" << to;
+        for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], ids[i - 1] + 1) << "pages " << from << "-" << to;
+        if (all) {
+            EXPECT_EQ(ids.back(), last) << "pages " << from << "-" << to;
+        }
+    }
+}
+
+// 24 on 15 viewers, 22 on 6, 23, 20 and 18 on one each.
+TEST(ViewerTexts, TitleSizesOverAllTwentyFour) {
+    std::map<double, int> sizes;
+    for (const Placed& v : kViewers) {
+        const ClassDesc* c = realLesson().find(v.cls);
+        if (!c) GTEST_SKIP() << v.cls << " is not in the content yet";
+        for (const Element* e : blocksOf(*c))
+            if (firstRun(*e).color == kRed) {
+                ++sizes[firstRun(*e).size];
+                break;
+            }
+    }
+    EXPECT_EQ(sizes, (std::map<double, int>{{18, 1}, {20, 1}, {22, 6}, {23, 1}, {24, 15}}));
+}
+
+TEST(ViewerTexts, TheChartHasABlackHeadingAndTwoLegendSentences) {
+    const ClassDesc* c = realLesson().find("Pictuer10_66");
+    ASSERT_TRUE(c);
+    std::vector<const Element*> blocks = blocksOf(*c);
+    ASSERT_EQ(blocks.size(), 4u);
+    const text::Run& heading = firstRun(*blocks[1]);
+    EXPECT_EQ(heading.color, kBlack);
+    EXPECT_EQ(heading.size, 24);
+    EXPECT_EQ(heading.weight, text::Weight::Bold);
+    for (const Element* legend : {blocks[2], blocks[3]}) {
+        EXPECT_EQ(legend->block->paragraphs.size(), 1u) << legend->name << ": one line";
+        EXPECT_GE(firstRun(*legend).text.size(), 20u) << legend->name << ": a sentence, not a word";
+        EXPECT_EQ(firstRun(*legend).color, kBlack) << legend->name;
+        EXPECT_FALSE(legend->label) << legend->name << ": a legend points at nothing";
+    }
+}
+
+TEST(ViewerTexts, TheHeavyOxygenExperimentHasOneLabelInLatinLetters) {
+    const ClassDesc* c = realLesson().find("Pictuer11_68");
+    ASSERT_TRUE(c);
+    int latin = 0;
+    for (const Element* e : blocksOf(*c)) {
+        bool any = false;
+        for (char32_t ch : firstRun(*e).text) any = any || (ch >= U'A' && ch <= U'Z');
+        latin += any ? 1 : 0;
+    }
+    EXPECT_EQ(latin, 1);
+}
+
+}  // namespace
+}  // namespace lesson::testing
