@@ -60,7 +60,7 @@ bool writePng(cairo_surface_t* surface, const std::string& file) {
     std::vector<std::uint8_t> raw = scanlines(surface);
     uLongf size = compressBound(uLong(raw.size()));
     std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 2) != Z_OK) return false;
+    if (compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 1) != Z_OK) return false;
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "wb"), std::fclose);
     if (!f) return false;
