@@ -370,9 +370,13 @@ def table_row(page, text, y):
     return y + height + 10
 
 
-def svg(width, height, body):
+def table_svg(x0, y0, x1, y1, body):
+    """A table's ruling, drawn in page coordinates, as an SVG just the size of the
+    table (so its raster is small) that stands at (x0, y0); returns (svg, at)."""
+    w, h = math.ceil(x1 - x0), math.ceil(y1 - y0)
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" version="1.1" '
-            f'width="{width}" height="{height}" viewBox="0 0 {width} {height}">\n{body}</svg>\n')
+            f'width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="translate({-x0} {-y0:.1f})">\n'
+            f'{body}</g>\n</svg>\n'), [x0, round(y0, 1)]
 
 
 def definitions_art():
@@ -383,7 +387,7 @@ def definitions_art():
     x = DEF_TERM_RIGHT - DEF_TERM_WIDTH - 6
     rows.append(f'  <line x1="{x}" y1="{DEF_ROWS[0][0]:.1f}" x2="{x}" y2="{DEF_ROWS[-1][1]:.1f}" '
                 f'stroke="#9fcfae" stroke-width="2"/>\n')
-    return svg(1024, 768, "".join(rows))
+    return table_svg(30, DEF_ROWS[0][0] - 2, 996, DEF_ROWS[-1][1] + 2, "".join(rows))
 
 
 def review_art():
@@ -399,7 +403,7 @@ def review_art():
         parts.append(f'  <line x1="40" y1="{y0:.1f}" x2="{x2}" y2="{y0:.1f}" stroke="{colour}" stroke-width="1.5"/>\n')
     for cx, _ in TABLE_COLUMNS[:-1]:
         parts.append(f'  <line x1="{cx}" y1="{top}" x2="{cx}" y2="{bottom:.1f}" stroke="#b9dcc4" stroke-width="1.5"/>\n')
-    return svg(1024, 768, "".join(parts))
+    return table_svg(38, top - 2, 992, bottom + 2, "".join(parts))
 
 
 def write_json(path, obj_lines, head, tail):
@@ -429,14 +433,11 @@ def main():
         flow_column(page, s["flow"], COLUMNS[s["layout"]])
         for kind, x, y, text in s["labels"]:
             picture_label(page, kind, x, y, text)
-        if n == 24:
-            with open(os.path.join(CONTENT, "summary/art/page24.svg"), "w", encoding="utf-8") as f:
-                f.write(definitions_art())
-        if n == 36:
-            with open(os.path.join(CONTENT, "summary/art/page36.svg"), "w", encoding="utf-8") as f:
-                f.write(review_art())
         if n in (24, 36):
-            page.elements.insert(0, {"frames": [n, n], "art": f"summary/art/page{n:02d}.svg", "at": [0, 0]})
+            text, at = definitions_art() if n == 24 else review_art()
+            with open(os.path.join(CONTENT, art), "w", encoding="utf-8") as f:
+                f.write(text)
+            page.elements.insert(0, {"frames": [n, n], "art": art, "at": at})
         if s["emblem"]:
             page.elements.append({"frames": [n, n], "child": "Pict01", "class": "ChapterEmblem_112", "at": [38, 13]})
         if s["sound"]:

@@ -22,6 +22,8 @@ public:
     AnswerWidget(int waitFrame, nlohmann::json rows) : waitFrame_(waitFrame), rows_(std::move(rows)) {}
     void attach(Clip& clip) override;
     void describe(nlohmann::json& entry) const override;
+    // The three answer buttons are the rows a learner chooses from.
+    KeyboardRoles keyboardRoles() const override { return {"", "", {"MQ_True", "MQ_A", "MQ_B"}}; }
 
     static BehaviourKind kind();
 

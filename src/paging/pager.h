@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/runtime/behaviour.h"
+
 namespace lesson {
 
 class Clip;
@@ -38,6 +40,8 @@ public:
 
     int page() const;
     const PagerConfig& config() const { return config_; }
+    // Previous and Next as the keyboard reaches them.
+    KeyboardRoles keyboardRoles() const { return {config_.previous, config_.next, {}}; }
 
 private:
     Button* control(const std::string& name) const;

@@ -1,6 +1,7 @@
 #include "platform/app.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -15,23 +16,22 @@ namespace lesson {
 
 namespace {
 
-const char* kUsage =
-    "usage: lesson                 open the lesson in a window\n"
-    "       lesson --headless [--size WxH] --script FILE|-\n"
-    "                              run a script of commands without a window\n"
-    "       lesson --help | --version\n"
-    "\n"
-    "script commands, one per line:\n"
-    "  tick N            advance N display ticks (24 per second)\n"
-    "  press PATH        press the pointer on the centre of a control (release PATH, click PATH)\n"
-    "  down X Y          press at stage coordinates (up X Y, move X Y)\n"
-    "  screenshot FILE   write a PNG of the stage at the --size (default 1024x768)\n"
-    "  draw              draw one frame at the --size without writing it\n"
-    "  state             print the lesson's state as one JSON line\n"
-    "  layout PATH       print the layout of a text block as one JSON line\n";
+std::string usage() {
+    return "usage: lesson                 open the lesson in a window\n"
+           "       lesson --headless [--size WxH] --script FILE|-\n"
+           "                              run a script of commands without a window\n"
+           "       lesson --help | --version\n"
+           "\n"
+           "keys in the window: Tab and Shift+Tab move the focus, Enter or Space act on it,\n"
+           "Page Down or Left: next page, Page Up or Right: previous page, 1 2 3: the answer rows,\n"
+           "Ctrl+Q: quit, F11: full screen\n"
+           "\n"
+           "script commands, one per line:\n" +
+           Driver::help();
+}
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "lesson: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "lesson: %s\n%s", message.c_str(), usage().c_str());
     return 2;
 }
 
@@ -53,7 +53,7 @@ int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().c_str(), stdout);
             return 0;
         }
         if (a == "--version") {
@@ -77,6 +77,11 @@ int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec)) {
+            std::fprintf(stderr, "lesson: cannot read script \"%s\": it is a directory\n", script.c_str());
+            return 2;
+        }
         file.open(script);
         if (!file) {
             std::fprintf(stderr, "lesson: cannot read script \"%s\"\n", script.c_str());

@@ -65,7 +65,18 @@ ArtCache::Parsed& ArtCache::parsed(const std::string& asset) {
     Parsed p;
     Bytes b = assets_.find(asset);
     if (!b.empty()) {
-        p.handle = rsvg_handle_new_from_data(b.data(), b.size(), nullptr);
+        GError* error = nullptr;
+        p.handle = rsvg_handle_new_from_data(b.data(), b.size(), &error);
+        // The build checks the artwork, so this is a binary assembled by other
+        // means: say so once (the parse is kept, failed) and draw without it.
+        if (!p.handle) {
+            std::string why = error ? error->message : "not SVG";
+            std::replace(why.begin(), why.end(), '\n', ' ');
+            while (!why.empty() && why.back() == ' ') why.pop_back();
+            std::fprintf(stderr, "lesson: cannot read artwork \"%s\" (%s); going on without it\n", asset.c_str(),
+                         why.c_str());
+        }
+        if (error) g_error_free(error);
         if (p.handle) {
             gdouble w = 0, h = 0;
             if (!rsvg_handle_get_intrinsic_size_in_pixels(p.handle, &w, &h)) {

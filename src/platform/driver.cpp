@@ -1,11 +1,24 @@
 #include "platform/driver.h"
 
+#include "platform/png.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
+#include "platform/input.h"
 #include "text/layout.h"
 
 namespace lesson {
@@ -33,6 +46,42 @@ bool parseCount(const std::string& s, long& v) {
 }
 
 }  // namespace
+
+bool writePngReplacing(cairo_surface_t* surface, const std::string& path, std::string& error) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto fail = [&](int code) {
+        error = "cannot write \"" + path + "\": " + std::strerror(code);
+        return false;
+    };
+    if (base.empty()) return fail(EISDIR);
+    std::string temp = dir + "." + base + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(errno);
+    // mkstemp makes the file private; a screenshot gets the usual permissions.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (!out) {
+        int code = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(code);
+    }
+    errno = 0;
+    bool ok = writePng(surface, out) && std::fflush(out) == 0;
+    int code = errno ? errno : EIO;
+    if (ok && ::fsync(fd) != 0) ok = false, code = errno;
+    if (std::fclose(out) != 0 && ok) ok = false, code = errno;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, code = errno;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(code);
+    }
+    return true;
+}
 
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
@@ -108,77 +157,141 @@ bool Driver::layout(const std::string& path, std::string& error) {
     return true;
 }
 
-bool Driver::run(const std::string& line, std::string& error) {
-    std::vector<std::string> w = words(line);
-    if (w.empty() || w[0][0] == '#') return true;
-    const std::string& cmd = w[0];
-    auto need = [&](size_t n, const char* form) {
-        if (w.size() == n + 1) return true;
-        error = std::string("usage: ") + form;
-        return false;
+struct Driver::Command {
+    const char* name;
+    const char* form;  // the usage line
+    const char* help;
+    int args;          // words after the name; -1: the rest of the line, as one
+    std::function<bool(Driver&, const Args&, std::string&)> run;
+};
+
+const std::vector<Driver::Command>& Driver::commands() {
+    auto pointer = [](const char* cmd) {
+        return [cmd](Driver& d, const Args& a, std::string& e) { return d.pointer(cmd, a, e); };
     };
-    if (cmd == "tick") {
-        long n = 0;
-        if (!need(1, "tick N")) return false;
-        if (!parseCount(w[1], n)) {
-            error = "tick needs a whole number from 0 to 10000000, not \"" + w[1] + "\"";
-            return false;
-        }
-        for (long i = 0; i < n && !stage_->quitRequested(); ++i) stage_->tick();
-        return true;
+    auto point = [](const char* cmd) {
+        return [cmd](Driver& d, const Args& a, std::string& e) { return d.point(cmd, a, e); };
+    };
+    static const std::vector<Command> table = {
+        {"tick", "tick N", "advance N display ticks (24 per second)", 1, &Driver::tick},
+        {"press", "press PATH", "press the pointer on the centre of a control", 1, pointer("press")},
+        {"release", "release PATH", "release it there", 1, pointer("release")},
+        {"click", "click PATH", "press and release there", 1, pointer("click")},
+        {"down", "down X Y", "press the pointer at stage coordinates", 2, point("down")},
+        {"up", "up X Y", "release it there", 2, point("up")},
+        {"move", "move X Y", "move it there", 2, point("move")},
+        {"touch", "touch X Y", "put a finger down at stage coordinates", 2, point("touch")},
+        {"untouch", "untouch X Y", "lift it there", 2, point("untouch")},
+        {"key", "key NAME", "press a key: an SDL key name, with ctrl+ or shift+ (Tab, shift+Tab, Return, PageDown, 1, ctrl+Q)",
+         -1, &Driver::key},
+        {"screenshot", "screenshot FILE", "write a PNG of the stage at the --size (default 1024x768)", 1,
+         &Driver::screenshot},
+        {"draw", "draw", "draw one frame at the --size without writing it", 0,
+         [](Driver& d, const Args&, std::string&) { return d.draw(); }},
+        {"state", "state", "print the lesson's state as one JSON line", 0,
+         [](Driver& d, const Args&, std::string&) {
+             d.out_ << d.stage_->state().dump() << "\n";
+             return true;
+         }},
+        {"layout", "layout PATH", "print the layout of a text block as one JSON line", 1,
+         [](Driver& d, const Args& a, std::string& e) { return d.layout(a[0], e); }},
+    };
+    return table;
+}
+
+std::string Driver::help() {
+    std::string out;
+    for (const Command& c : commands()) {
+        std::string form = c.form;
+        out += "  " + form + std::string(form.size() < 18 ? 18 - form.size() : 1, ' ') + c.help + "\n";
     }
-    if (cmd == "press" || cmd == "release" || cmd == "click") {
-        double x, y;
-        if (!need(1, (cmd + " PATH").c_str()) || !pointerAt(w[1], x, y, error)) return false;
-        stage_->pointerMove(x, y);
-        if (cmd != "release") stage_->pointerDown(x, y);
-        if (cmd != "press" && !stage_->quitRequested()) stage_->pointerUp(x, y);
-        return true;
+    return out;
+}
+
+bool Driver::run(const std::string& line, std::string& error) {
+    Args w = words(line);
+    if (w.empty() || w[0][0] == '#') return true;
+    auto c = std::find_if(commands().begin(), commands().end(), [&](const Command& c) { return w[0] == c.name; });
+    if (c == commands().end()) {
+        error = "unknown command \"" + w[0] + "\"";
+        return false;
     }
-    if (cmd == "down" || cmd == "up" || cmd == "move") {
-        double x, y;
-        if (!need(2, (cmd + " X Y").c_str())) return false;
-        if (!parseNumber(w[1], x) || !parseNumber(w[2], y)) {
-            error = "coordinates must be numbers";
-            return false;
-        }
-        stage_->pointerMove(x, y);
-        if (cmd == "down") stage_->pointerDown(x, y);
-        if (cmd == "up") stage_->pointerUp(x, y);
-        return true;
+    Args args(w.begin() + 1, w.end());
+    if (c->args < 0 && args.size() > 1) {
+        for (size_t i = 1; i < args.size(); ++i) args[0] += " " + args[i];
+        args.resize(1);
     }
-    if (cmd == "screenshot") {
-        if (!need(1, "screenshot FILE")) return false;
-        if (!renderer_.screenshot(*stage_, width_, height_, w[1])) {
-            error = "cannot write \"" + w[1] + "\"";
-            return false;
-        }
-        stage_->clearDirty();
-        return true;
+    if (int(args.size()) != (c->args < 0 ? 1 : c->args)) {
+        error = std::string("usage: ") + c->form;
+        return false;
     }
-    if (cmd == "draw") {
-        // Draws one frame at the screenshot size without writing it: what a
-        // window would show, for measuring.
-        if (!need(0, "draw")) return false;
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
-        cairo_t* cr = cairo_create(s);
-        renderer_.draw(cr, *stage_, width_, height_);
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-        stage_->clearDirty();
-        return true;
+    return c->run(*this, args, error);
+}
+
+bool Driver::tick(const Args& a, std::string& error) {
+    long n = 0;
+    if (!parseCount(a[0], n)) {
+        error = "tick needs a whole number from 0 to 10000000, not \"" + a[0] + "\"";
+        return false;
     }
-    if (cmd == "state") {
-        if (!need(0, "state")) return false;
-        out_ << stage_->state().dump() << "\n";
-        return true;
+    for (long i = 0; i < n && !stage_->quitRequested(); ++i) stage_->tick();
+    return true;
+}
+
+bool Driver::pointer(const std::string& command, const Args& a, std::string& error) {
+    double x, y;
+    if (!pointerAt(a[0], x, y, error)) return false;
+    stage_->pointerMove(x, y);
+    if (command != "release") stage_->pointerDown(x, y);
+    if (command != "press" && !stage_->quitRequested()) stage_->pointerUp(x, y);
+    return true;
+}
+
+bool Driver::point(const std::string& command, const Args& a, std::string& error) {
+    double x, y;
+    if (!parseNumber(a[0], x) || !parseNumber(a[1], y)) {
+        error = "coordinates must be numbers";
+        return false;
     }
-    if (cmd == "layout") {
-        if (!need(1, "layout PATH")) return false;
-        return layout(w[1], error);
+    if (command == "touch") return touchDown(*stage_, x, y), true;
+    if (command == "untouch") return touchUp(*stage_, x, y), true;
+    stage_->pointerMove(x, y);
+    if (command == "down") stage_->pointerDown(x, y);
+    if (command == "up") stage_->pointerUp(x, y);
+    return true;
+}
+
+bool Driver::key(const Args& a, std::string& error) {
+    KeyChord chord;
+    if (!parseKeyChord(a[0], chord)) {
+        error = "no key \"" + a[0] + "\" (SDL key names: Tab, Return, Space, PageDown, Left, 1, ctrl+Q...)";
+        return false;
     }
-    error = "unknown command \"" + cmd + "\"";
-    return false;
+    pressKey(*stage_, chord);  // F11's full screen has no window to act on here
+    return true;
+}
+
+cairo_surface_t* Driver::frame() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    cairo_t* cr = cairo_create(s);
+    renderer_.draw(cr, *stage_, width_, height_);
+    cairo_destroy(cr);
+    stage_->clearDirty();
+    return s;
+}
+
+bool Driver::screenshot(const Args& a, std::string& error) {
+    cairo_surface_t* s = frame();
+    bool ok = writePngReplacing(s, a[0], error);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+// Draws one frame at the screenshot size without writing it: what a window
+// would show, for measuring.
+bool Driver::draw() {
+    cairo_surface_destroy(frame());
+    return true;
 }
 
 int Driver::runScript(std::istream& script, std::ostream& err) {

@@ -1,11 +1,14 @@
 // The headless driver: runs the stage without a window, one script command per
-// line (tick, press, release, click, down, up, move, screenshot, state, layout).
-// Tests and benchmarks drive the lesson through it.
+// line (tick, press, release, click, down, up, move, touch, untouch, key,
+// screenshot, draw, state, layout). Tests and benchmarks drive the lesson through it.
 #pragma once
+
+#include <cairo.h>
 
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render.h"
 #include "platform/runtime/stage.h"
@@ -28,12 +31,27 @@ public:
     Stage& stage() { return *stage_; }
     Renderer& renderer() { return renderer_; }
 
+    // The script commands, one line each, for the program's help.
+    static std::string help();
+
     // The centre of a control's hit area in stage coordinates.
     static bool controlCentre(const DisplayObject& control, double& x, double& y);
 
 private:
-    bool pointerAt(const std::string& path, double& x, double& y, std::string& error);
+    using Args = std::vector<std::string>;
+    struct Command;
+    static const std::vector<Command>& commands();
+
+    bool tick(const Args& a, std::string& error);
+    bool pointer(const std::string& command, const Args& a, std::string& error);
+    bool point(const std::string& command, const Args& a, std::string& error);
+    bool key(const Args& a, std::string& error);
+    bool screenshot(const Args& a, std::string& error);
+    bool draw();
     bool layout(const std::string& path, std::string& error);
+    bool pointerAt(const std::string& path, double& x, double& y, std::string& error);
+    // A frame of the stage at the screenshot size.
+    cairo_surface_t* frame();
 
     std::ostream& out_;
     int width_, height_;
@@ -43,5 +61,10 @@ private:
 
 // Parses "WxH" into a pixel size of at least 1 x 1 and at most 8192 x 8192 (a 256 MB frame).
 bool parseSize(const std::string& text, int& width, int& height);
+
+// Writes `surface` as a PNG at `path` through a temporary file beside it,
+// renamed over `path` only once complete: a failed write leaves no partial
+// file and whatever stood at `path` before. False with `error` set on failure.
+bool writePngReplacing(cairo_surface_t* surface, const std::string& path, std::string& error);
 
 }  // namespace lesson

@@ -54,7 +54,7 @@ std::vector<std::uint8_t> scanlines(cairo_surface_t* s) {
 
 }  // namespace
 
-bool writePng(cairo_surface_t* surface, const std::string& file) {
+bool writePng(cairo_surface_t* surface, std::FILE* out) {
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
     cairo_surface_flush(surface);
     std::vector<std::uint8_t> raw = scanlines(surface);
@@ -62,18 +62,24 @@ bool writePng(cairo_surface_t* surface, const std::string& file) {
     std::vector<std::uint8_t> packed(size);
     if (compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 1) != Z_OK) return false;
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "wb"), std::fclose);
-    if (!f) return false;
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    bool ok = std::fwrite(signature, 1, 8, f.get()) == 8;
+    bool ok = std::fwrite(signature, 1, 8, out) == 8;
     std::vector<std::uint8_t> header;
     put32(header, std::uint32_t(cairo_image_surface_get_width(surface)));
     put32(header, std::uint32_t(cairo_image_surface_get_height(surface)));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
-    chunk(f.get(), "IHDR", header.data(), header.size(), ok);
-    chunk(f.get(), "IDAT", packed.data(), size, ok);
-    chunk(f.get(), "IEND", nullptr, 0, ok);
-    return std::fclose(f.release()) == 0 && ok;
+    chunk(out, "IHDR", header.data(), header.size(), ok);
+    chunk(out, "IDAT", packed.data(), size, ok);
+    chunk(out, "IEND", nullptr, 0, ok);
+    return ok;
+}
+
+bool writePng(cairo_surface_t* surface, const std::string& file) {
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    bool ok = writePng(surface, f);
+    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace lesson

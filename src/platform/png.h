@@ -6,11 +6,14 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <string>
 
 namespace lesson {
 
 // False when the file cannot be written or the surface is not RGB24.
 bool writePng(cairo_surface_t* surface, const std::string& file);
+// The same into an open stream, left open (the caller flushes and closes it).
+bool writePng(cairo_surface_t* surface, std::FILE* out);
 
 }  // namespace lesson

@@ -51,6 +51,7 @@ void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     drawClip(cr, stage, stage.root());
+    stage.focus().draw(cr);
     cairo_restore(cr);
 }
 
@@ -180,16 +181,6 @@ void drawLeader(cairo_t* cr, const Leader& l, double alpha) {
 void Renderer::drawButton(cairo_t* cr, const Stage& stage, const Button& button) {
     for (const Element& e : button.cls().faces[int(button.face())])
         drawElement(cr, stage, e, e.placementAt(1), nullptr);
-}
-
-bool Renderer::screenshot(const Stage& stage, int width, int height, const std::string& file) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(s);
-    draw(cr, stage, width, height);
-    cairo_destroy(cr);
-    bool ok = writePng(s, file);
-    cairo_surface_destroy(s);
-    return ok;
 }
 
 // ------------------------------------------------------------ what changed
@@ -385,6 +376,16 @@ std::vector<PaintItem> Renderer::paintList(const Stage& stage, int width, int he
     std::vector<PaintItem> out;
     cairo_matrix_t m = stageToTarget(width, height);
     listClip(stage, stage.root(), m, 1, out);
+    if (const Button* focused = stage.focus().current()) {
+        double px = 1, py = 1;
+        cairo_matrix_t inverse = m;
+        if (cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS) cairo_matrix_transform_distance(&inverse, &px, &py);
+        StageBox r = focusRing(*focused, std::max(std::fabs(px), std::fabs(py))).outer;
+        cairo_matrix_t unit, device;
+        cairo_matrix_init(&unit, r.x1 - r.x0, 0, 0, r.y1 - r.y0, r.x0, r.y0);
+        cairo_matrix_multiply(&device, &unit, &m);
+        out.push_back({nullptr, device, 1, false, false, deviceBox({r.x0, r.y0, r.x1, r.y1}, m)});
+    }
     return out;
 }
 

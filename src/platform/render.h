@@ -30,7 +30,7 @@ struct PixelRect {
 // One artwork or text a frame paints, listed before anything is drawn. Two
 // items that are equal paint the same pixels, all of them inside `box`.
 struct PaintItem {
-    const Element* element;
+    const Element* element;  // null for the focus ring, whose `device` maps a unit square onto it
     cairo_matrix_t device;  // the element's own coordinates to device pixels
     double alpha;           // the product of every opacity group it stands in
     bool resampled;         // artwork painted from a shared raster while it moves
@@ -52,9 +52,6 @@ public:
     std::vector<PixelRect> drawChanges(cairo_t* cr, const Stage& stage, int width, int height);
     // The target's pixels are gone (a new surface): the next drawChanges draws it whole.
     void forgetTarget() { shownWidth_ = shownHeight_ = 0; shown_.clear(); }
-    // Writes a PNG of the stage at the given pixel size. False when the file
-    // cannot be written.
-    bool screenshot(const Stage& stage, int width, int height, const std::string& file);
 
     // Makes ready, before the frames that need them, the rasters and text
     // layouts of what the clips that play will show on their next frames (and

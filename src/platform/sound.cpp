@@ -167,6 +167,11 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& asset) {
     if (it != chunks_.end()) return it->second;
     Bytes b = assets_.find(asset);
     Mix_Chunk* c = b.empty() ? nullptr : mixer()->loadWAV_RW(SDL_RWFromConstMem(b.data(), int(b.size())), 1);
+    // The build checks the sounds, so this is a binary assembled by other
+    // means: say so once (the failure is kept) and play on without it.
+    if (!c)
+        std::fprintf(stderr, "lesson: cannot decode sound \"%s\" (%s); going on without it\n", asset.c_str(),
+                     b.empty() ? "no such file" : SDL_GetError());
     chunks_[asset] = c;
     return c;
 }

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 
+#include "platform/display_select.h"
+#include "platform/input.h"
 #include "platform/runtime/stage.h"
 #include "platform/screen.h"
 
@@ -26,20 +26,6 @@ int noWindow(const char* why) {
     return 1;
 }
 
-// SDL falls back to its off-screen driver when there is no display; the
-// lesson then has nowhere to show itself, so that counts as no display unless
-// the user asked for that driver.
-bool realDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || isSet("SDL_VIDEODRIVER")) return driver != nullptr;
-    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
-
-bool displayNamed() {
-    return isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") ||
-           std::filesystem::exists("/dev/dri");
-}
-
 // The lesson's window, and SDL's video subsystem with it.
 class Window {
 public:
@@ -48,9 +34,10 @@ public:
         SDL_Quit();
     }
     // Null with one line on stderr when there is no display to open it on.
-    SDL_Window* open() {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || !realDisplay()) {
-            noWindow(*SDL_GetError() ? SDL_GetError() : "no display available (no video device)");
+    SDL_Window* open(const DisplayChoice& display) {
+        if (!display.userChoice) SDL_SetHint(SDL_HINT_VIDEODRIVER, display.drivers.c_str());
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+            std::fprintf(stderr, "%s\n", noDisplayMessage(display).c_str());
             return nullptr;
         }
         // Left to itself SDL would back the window's surface with an OpenGL
@@ -60,7 +47,7 @@ public:
         window_ = SDL_CreateWindow("الأحياء: التغذية والهضم", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
                                    768, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) noWindow(SDL_GetError());
-        else SDL_SetWindowMinimumSize(window_, 320, 240);
+        else SDL_SetWindowMinimumSize(window_, 200, 150);
         return window_;
     }
 
@@ -129,8 +116,9 @@ private:
     double lastLoopLine_ = 0;
 };
 
-void handle(const SDL_Event& ev, Stage& stage, Screen& screen) {
+void handle(const SDL_Event& ev, Stage& stage, Screen& screen, EventInput& input, SDL_Window* window) {
     double x, y;
+    if (isMouseFromTouch(ev)) return;  // touch arrives as finger events
     switch (ev.type) {
     case SDL_QUIT: stage.quit(); break;
     case SDL_MOUSEMOTION:
@@ -152,7 +140,15 @@ void handle(const SDL_Event& ev, Stage& stage, Screen& screen) {
             screen.exposed();
         }
         break;
-    default: break;
+    default: {
+        auto fractionToStage = [&](double fx, double fy, double& sx, double& sy) {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window, &ww, &wh);
+            screen.toStage(int(fx * ww), int(fy * wh), sx, sy);
+        };
+        applyWindowRequest(window, input.handle(stage, ev, fractionToStage));
+        break;
+    }
     }
 }
 
@@ -160,20 +156,22 @@ void handle(const SDL_Event& ev, Stage& stage, Screen& screen) {
 constexpr int kPrepareSlackMs = 12;
 
 // Sleeps until input arrives or the next tick is due, then handles all input.
-void waitAndHandleInput(int timeoutMs, Stage& stage, Screen& screen) {
+void waitAndHandleInput(int timeoutMs, Stage& stage, Screen& screen, EventInput& input, SDL_Window* window) {
     SDL_Event ev;
     if (!SDL_WaitEventTimeout(&ev, timeoutMs)) return;
-    do handle(ev, stage, screen);
+    do handle(ev, stage, screen, input, window);
     while (!stage.quitRequested() && SDL_PollEvent(&ev));
 }
 
 }  // namespace
 
 int runWindow(const Lesson& lesson, const AssetStore& assets) {
-    if (!displayNamed()) return noWindow("no display available (DISPLAY is not set)");
+    DisplayChoice display = chooseDisplay();
+    if (display.drivers.empty()) return std::fprintf(stderr, "%s\n", noDisplayMessage(display).c_str()), 1;
     Window window;
-    SDL_Window* sdl = window.open();
+    SDL_Window* sdl = window.open(display);
     if (!sdl) return 1;
+    EventInput input;
     Stage stage(lesson, assets, SoundOutput::Device);
     Screen screen(sdl, assets);
     FrameTimes times;
@@ -182,7 +180,7 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
     times.presented(stage, screen);
     stage.sounds().openDevice();
     while (!stage.quitRequested()) {
-        waitAndHandleInput(clock.msToNextTick(), stage, screen);
+        waitAndHandleInput(clock.msToNextTick(), stage, screen, input, sdl);
         times.woke();
         clock.runDueTicks(stage);
         if (stage.dirty() && !stage.quitRequested()) {

@@ -41,6 +41,11 @@ void LessonRoot::describe(nlohmann::json& state) const {
     state["exercises"] = ex;
 }
 
+KeyboardRoles LessonRoot::keyboardRoles() const {
+    if (!root_ || root_->sceneName() != "q1") return {};
+    return exercises_->pager().keyboardRoles();
+}
+
 // Its three scenes, the main menu's buttons on the first frame of "main", and
 // what the exercises rely on in "q1".
 BehaviourKind LessonRoot::kind() {

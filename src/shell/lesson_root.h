@@ -13,6 +13,8 @@ class LessonRoot final : public Behaviour {
 public:
     void attach(Clip& root) override;
     void describe(nlohmann::json& state) const override;
+    // The exercises' Previous and Next while scene "q1" is shown.
+    KeyboardRoles keyboardRoles() const override;
     static BehaviourKind kind();
 
     const ExercisesScreen* exercises() const { return exercises_.get(); }

@@ -13,6 +13,7 @@ class PictureViewer final : public Behaviour {
 public:
     PictureViewer(int pages, PerTickForm form) : pages_(pages), form_(form) {}
     void attach(Clip& clip) override;
+    KeyboardRoles keyboardRoles() const override { return pager_ ? pager_->keyboardRoles() : KeyboardRoles{}; }
     static BehaviourKind kind();
 
 private:

@@ -13,6 +13,7 @@ namespace lesson {
 class SummaryScreen final : public Behaviour {
 public:
     void attach(Clip& clip) override;
+    KeyboardRoles keyboardRoles() const override { return pager_ ? pager_->keyboardRoles() : KeyboardRoles{}; }
     static BehaviourKind kind();
 
 private:

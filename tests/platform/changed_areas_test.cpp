@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"press N", "release N"}, repeat("tick 1", 8), {"click Options/MQ_A"}, repeat("tick 1", 24),
                      {"move 830 727", "down 830 727", "up 830 727", "move 10 10", "click MainB"},
                      repeat("tick 1", 12)})},
+        // The focus ring appears, moves, follows a page change and goes.
+        Walk{"FocusRingByKeys", 1024, 768,
+             concat({{"tick 41", "key Tab", "key Tab", "key shift+Tab", "key Return"}, repeat("tick 1", 4),
+                     repeat("key Tab", 7), {"key PageDown"}, repeat("tick 1", 4), {"key 2", "tick 3", "move 10 10",
+                     "down 10 10", "up 10 10"}})},
         Walk{"SummaryPagesOneByOne", 800, 600,
              concat({{"tick 41", "click s", "tick 2"}, repeat("press summary/N", 36), {"tick 2", "press summary/P", "tick 2",
                       "click summary/MainB", "tick 3"}})}),

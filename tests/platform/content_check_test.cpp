@@ -125,6 +125,10 @@ const BadContent kUnknownKeys[] = {
      "bad/f.json#/classes/0/scenes/0/lenght: unknown field \"lenght\""},
     {"UnknownKeyInElement", kBad, clip(R"({"art": "shell/art/menu-back.svg", "framez": [1, 2]})"),
      "bad/f.json#/classes/0/timeline/0/framez: unknown field \"framez\""},
+    {"UnknownKeyInPageText", kBad, clip(R"({"pageText": )" + kLabel + R"(, "wrap": true})"),
+     "bad/f.json#/classes/0/timeline/0/wrap: unknown field \"wrap\""},
+    {"LabelOnAPageText", kBad, clip(R"({"pageText": )" + kLabel + R"(, "label": {}})"),
+     "bad/f.json#/classes/0/timeline/0/label: only a text block carries a label"},
     {"ChildKeyOnArtElement", kBad, clip(R"({"art": "shell/art/menu-back.svg", "class": "ExitB_5"})"),
      "bad/f.json#/classes/0/timeline/0/class: unknown field \"class\""},
     {"UnknownKeyInSoundElement", kBad, clip(R"({"sound": "exercises/sounds/right.ogg", "at": [0, 0]})"),
@@ -311,6 +315,15 @@ const BadContent kBadReferences[] = {
      "bad/f.json#/classes/0/timeline/0/block"},
     {"CharacterWithoutGlyph", kBad, withBlock(label("نص", "\u4e00")),
      "bad/f.json#/classes/0/timeline/0/block/paragraphs/0/runs/0"},
+    {"PageTextWithoutGlyph", kBad,
+     clip(R"({"name": "progress", "pageText": )" + label("نص", "\u4e00 {page}") + R"(, "at": [0, 0]})", 2,
+          R"(, "typefaces": ["Font_5"])"),
+     "bad/f.json#/classes/0/timeline/0/pageText/paragraphs/0/runs/0"},
+    {"PageTextOnAButtonFace", kBad,
+     button(R"({"up": [{"pageText": )" + kLabel + R"(, "at": [0, 0]}], "over": [], "down": []})"),
+     "bad/f.json#/classes/0/faces/up/0: a button face holds art and text only, without frames"},
+    {"PageTextBesideArtText", kBad, clip(R"({"pageText": )" + kLabel + R"(, "artText": )" + kLabel + "}"),
+     "bad/f.json#/classes/0/timeline/0: an element has exactly one of"},
     {"UnknownFamily", kBad,
      withBlock(label("\"style\": \"imprintMain\"", "\"style\": \"imprintMain\", \"family\": \"Comic Sans\"")),
      "bad/f.json#/classes/0/timeline/0/block/paragraphs/0/runs/0"},
@@ -346,6 +359,28 @@ TEST(ContentCheck, RealContentLoadsWithoutErrors) {
 }
 
 // A viewer label's tie to the artwork, in the form the viewers use.
+// A page text stands on each frame of its range with the frame number and the
+// frame count in Arabic-Indic digits.
+TEST(ContentCheck, APageTextBecomesOneArtworkTextPerFrame) {
+    MemoryAssetStore store = contentWith(
+        kBad, clip(R"({"name": "progress", "pageText": )" + label("نص", "{page} من {pages}") + R"(, "at": [5, 6]})", 12,
+                   R"(, "typefaces": ["Font_5"])"));
+    auto lesson = loadLesson(store, lessonBehaviours());
+    ASSERT_FALSE(lesson.isError()) << errorsFor(store);
+    const ClassDesc* c = lesson.value()->find("Bad_1");
+    ASSERT_EQ(c->timeline.size(), 12u);
+    for (int frame = 1; frame <= 12; ++frame) {
+        const Element& e = c->timeline[frame - 1];
+        EXPECT_EQ(e.kind, ElementKind::ArtText);
+        EXPECT_EQ(e.name, "progress");
+        EXPECT_EQ(e.first, frame);
+        EXPECT_EQ(e.last, frame);
+        EXPECT_EQ(e.placementAt(frame).x, 5);
+        std::u32string digits = frame < 10 ? std::u32string(1, U'\u0660' + frame) : U"\u0661" + std::u32string(1, U'\u0660' + frame - 10);
+        EXPECT_EQ(e.block->paragraphs[0].runs[0].text, digits + U" من \u0661\u0662") << "frame " << frame;
+    }
+}
+
 TEST(ContentCheck, ALabelObjectIsAccepted) {
     std::string block = kLabel + R"(, "label": {"target": "palisade", "point": [12, 30.5], "from": "top"})";
     EXPECT_EQ(errorsFor(contentWith(kBad, withBlock(block))), "");

@@ -1,12 +1,15 @@
 // The `lesson` program's command line and headless driver, as a whole process.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -148,12 +151,127 @@ TEST(Driver, ScriptFromAFileAndScreenshotsAtTheGivenSize) {
     fs::remove_all(dir);
 }
 
-TEST(Driver, WithoutADisplayTheWindowedProgramSaysSoAndExits1) {
-    Result r = runLesson("", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+// A display that is not set, or named but not there, gives one clear line and
+// status 1: no library's complaint, no stale error text.
+struct NoDisplayCase {
+    const char* name;
+    std::string env;
+    std::string says;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {
+protected:
+    // A Wayland socket that no compositor listens on any more.
+    static void SetUpTestSuite() {
+        std::filesystem::create_directories(runtimeDir());
+        std::string socket = runtimeDir() + "/wayland-stale";
+        ::unlink(socket.c_str());
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(runtimeDir()); }
+
+public:
+    static std::string runtimeDir() { return "/tmp/lesson-no-display-" + std::to_string(::getpid()); }
+};
+
+TEST_P(NoDisplay, SaysSoOnOneLineAndExits1) {
+    Result r = runLesson("", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " +
+                                     GetParam().env);
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
     std::vector<std::string> err = lines(r.err);
     ASSERT_EQ(err.size(), 1u) << r.err;
-    EXPECT_NE(err[0].find("lesson: cannot open a window: no display available"), std::string::npos) << r.err;
+    EXPECT_EQ(err[0].rfind("lesson: cannot open a window: no display available (", 0), 0u) << r.err;
+    EXPECT_NE(err[0].find(GetParam().says), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, NoDisplay,
+    ::testing::Values(
+        NoDisplayCase{"NothingSet", "", "DISPLAY and WAYLAND_DISPLAY are not set"},
+        NoDisplayCase{"NoXServer", "DISPLAY=:197", "the X server at DISPLAY \":197\" does not answer"},
+        NoDisplayCase{"NoWaylandRuntimeDir", "WAYLAND_DISPLAY=wayland-0", "WAYLAND_DISPLAY \"wayland-0\" does not answer"},
+        NoDisplayCase{"StaleWaylandSocket", "XDG_RUNTIME_DIR=" + NoDisplay::runtimeDir() + " WAYLAND_DISPLAY=wayland-stale",
+                      "WAYLAND_DISPLAY \"wayland-stale\" does not answer"},
+        NoDisplayCase{"NeitherAnswers", "DISPLAY=:197 WAYLAND_DISPLAY=wayland-0",
+                      "neither the X server at DISPLAY \":197\" nor the Wayland compositor"}),
+    lesson::testing::byName);
+
+// A screenshot that cannot be written leaves no partial file beside its path
+// and whatever stood at the path before.
+struct FailedShotCase {
+    const char* name;
+    std::string shell;  // before the program, in the same shell
+    enum Target { GoodFile, Directory } target;
+};
+
+void PrintTo(const FailedShotCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedScreenshot : public ::testing::TestWithParam<FailedShotCase> {};
+
+TEST_P(FailedScreenshot, KeepsWhatWasThereAndLeavesNothingBehind) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("lesson-failed-shot-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path target = dir / "shot.png";
+    if (GetParam().target == FailedShotCase::GoodFile) std::ofstream(target) << "a good file";
+    else fs::create_directories(target / "inside");
+    Result r = runLesson("--headless --script -", "screenshot " + target.string() + "\nstate\n", GetParam().shell);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("line 1: cannot write \"" + target.string() + "\""), std::string::npos) << r.err;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"shot.png"}) << "no temporary file left";
+    if (GetParam().target == FailedShotCase::GoodFile) {
+        std::ifstream in(target);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "a good file");
+    } else {
+        EXPECT_TRUE(fs::is_directory(target / "inside"));
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedScreenshot,
+    ::testing::Values(
+        // A full disk: writes past 4 KB fail (the signal that would stop the program is ignored).
+        FailedShotCase{"DiskFull", "trap '' XFSZ; ulimit -f 8;", FailedShotCase::GoodFile},
+        FailedShotCase{"PathIsADirectory", "", FailedShotCase::Directory}),
+    lesson::testing::byName);
+
+TEST(Driver, AScreenshotInAReadOnlyPlaceFailsAndCreatesNothing) {
+    Result r = runLesson("--headless --script -", "screenshot /proc/lesson-shot.png\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 1: cannot write \"/proc/lesson-shot.png\""), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("/proc/lesson-shot.png"));
+}
+
+TEST(Driver, AScreenshotReplacesAnOldFileWhole) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("lesson-new-shot-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "shot.png") << "an old file";
+    Result r = runLesson("--headless --size 64x48 --script -", "screenshot " + (dir / "shot.png").string() + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream png(dir / "shot.png", std::ios::binary);
+    char head[8] = {};
+    png.read(head, 8);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(fs::status(dir / "shot.png").permissions() & fs::perms::others_read, fs::perms::others_read)
+        << "a screenshot is readable as any file the user writes";
+    fs::remove_all(dir);
 }
 
 }  // namespace

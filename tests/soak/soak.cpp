@@ -1,11 +1,13 @@
 // A soak of the whole lesson through the headless driver: a seeded random walk
-// of ticks and pointer input over every screen, checked after every step. It
+// of ticks, pointer, key and touch input over every screen, checked after
+// every step (the keyboard focus too: on a shown active control, or none). It
 // fails (status 1, with the step and what broke) when a clip's frame leaves its
 // range or its scene, a control holds a handler twice, a control's look and its
 // enabled flag disagree, or the memory in use keeps growing once every screen
 // has been seen. Now and then a frame is drawn. A press on Exit ends a run; the
 // walk then starts the lesson anew.
 //   lesson_soak [--ticks N] [--seed S]      (default 1000000 ticks, seed 1)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -27,6 +29,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/content/model.h"
 #include "platform/driver.h"
 #include "platform/runtime/display.h"
+#include "platform/runtime/stage.h"
 #include "shell/behaviours.h"
 
 namespace lesson {
@@ -70,6 +73,16 @@ std::string check(const Clip& clip) {
     return "";
 }
 
+// The focused control, if any, is one Tab reaches: shown and active.
+std::string checkFocus(const Stage& stage) {
+    const Button* f = stage.focus().current();
+    if (!f) return "";
+    std::vector<Button*> order = Focus::order(stage);
+    if (std::find(order.begin(), order.end(), f) == order.end())
+        return "the focus is on " + f->path() + ", which Tab does not reach";
+    return "";
+}
+
 struct Walk {
     std::mt19937 rng;
     std::uniform_real_distribution<double> x{-60, 1084}, y{-60, 828}, bar{690, 760}, row{540, 640};
@@ -83,11 +96,16 @@ struct Walk {
         if (py > 690 && px < 120 && rng() % 20 != 0) px += 200;
         std::string at = std::to_string(px) + " " + std::to_string(py);
         if (rng() % 200 == 0) return "draw";
-        switch (rng() % 6) {
+        // Ctrl+Q ends a run as Exit does: rarely.
+        static const char* keys[] = {"Tab", "shift+Tab", "Return", "Space", "PageDown", "PageUp", "Left",
+                                     "Right", "1", "2", "3", "F11", "Escape", "q", "ctrl+Q"};
+        switch (rng() % 8) {
         case 0: return "move " + at;
         case 1: return "down " + at;
         case 2: return "up " + at;
         case 3: return "down " + at + "\nup " + at;
+        case 4: return std::string("key ") + keys[rng() % (rng() % 30 == 0 ? 15 : 14)];
+        case 5: return rng() % 4 == 0 ? "touch " + at : "touch " + at + "\nuntouch " + at;
         default: {
             int n = 1 + int(rng() % 30);
             ticks += n;
@@ -106,7 +124,7 @@ int soak(long totalTicks, unsigned seed) {
     std::unique_ptr<Lesson> lesson = loaded.release();
     Walk walk{std::mt19937(seed)};
     long ticks = 0, steps = 0, runs = 0;
-    std::size_t settled = 0, peak = 0;
+    std::size_t firstHalf = 0, secondHalf = 0;
     std::set<std::string> seen;
     while (ticks < totalTicks) {
         std::ostringstream out;
@@ -122,23 +140,28 @@ int soak(long totalTicks, unsigned seed) {
                 }
             ++steps;
             std::string broken = check(driver.stage().root());
+            if (broken.empty()) broken = checkFocus(driver.stage());
             if (!broken.empty()) {
                 std::fprintf(stderr, "step %ld (tick %ld, seed %u): %s\n", steps, ticks, seed, broken.c_str());
                 return 1;
             }
             seen.insert(driver.stage().root().sceneName());
             out.str("");
-            // Memory: measured once every screen has been visited, then it may not keep growing.
+            // Memory: measured once every screen has been visited. A run starts
+            // with nothing laid out or drawn, so single readings swing with
+            // where the walk is; the peak of the walk's second half may exceed
+            // the peak of its first by a margin only.
             if (steps % 5000 == 0 && seen.size() == 3) {
                 std::size_t now = bytesInUse();
-                if (settled == 0) settled = now;
-                peak = std::max(peak, now);
+                std::size_t& half = ticks < totalTicks / 2 ? firstHalf : secondHalf;
+                half = std::max(half, now);
             }
         }
     }
-    const double growthMb = (double(peak) - double(settled)) / (1024.0 * 1024.0);
-    std::printf("soak: %ld ticks, %ld steps, %ld runs, screens seen %zu, memory in use %.1f MB settled, %.1f MB peak\n",
-                ticks, steps, runs, seen.size(), settled / 1048576.0, peak / 1048576.0);
+    const double growthMb = (double(secondHalf) - double(firstHalf)) / (1024.0 * 1024.0);
+    std::printf("soak: %ld ticks, %ld steps, %ld runs, screens seen %zu, memory in use at most %.1f MB in the "
+                "first half, %.1f MB in the second\n",
+                ticks, steps, runs, seen.size(), firstHalf / 1048576.0, secondHalf / 1048576.0);
     if (seen.size() != 3) {
         std::fprintf(stderr, "soak: the walk did not reach every screen\n");
         return 1;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -87,6 +88,14 @@ public:
     nlohmann::json print(const std::string& line) {
         out_.str("");
         run(line);
+        return nlohmann::json::parse(out_.str());
+    }
+
+    // Runs a command that may be refused: what it printed, parsed, or nothing.
+    std::optional<nlohmann::json> tryPrint(const std::string& line) {
+        out_.str("");
+        std::string error;
+        if (!driver_.run(line, error)) return std::nullopt;
         return nlohmann::json::parse(out_.str());
     }
 

@@ -55,7 +55,8 @@ private:
                       int depth);
     void loadIncluded(ClassDesc& c, const json& entry, const Place& at, Holder where, std::vector<Element>& out,
                       int depth);
-    void checkReferences(const Element& e, const Place& at);
+    void checkReferences(const Element& e, const Place& at, bool pageText = false);
+    void expandPageText(const ClassDesc& c, const Element& e, std::vector<Element>& out);
     void checkAcrossRecords();
 
     const AssetStore& store_;
@@ -143,6 +144,13 @@ void Loader::loadElements(ClassDesc& c, const json& list, const Place& at, Holde
         }
         std::optional<Element> e = keep(readElement(c, list[i], at / i, where, *styles_));
         if (!e) continue;
+        if (list[i].contains("pageText")) {
+            std::vector<Element> pages;
+            expandPageText(c, *e, pages);
+            for (Element& page : pages) checkReferences(page, at / i, true);
+            for (Element& page : pages) out.push_back(std::move(page));
+            continue;
+        }
         checkReferences(*e, at / i);
         out.push_back(std::move(*e));
     }
@@ -162,7 +170,7 @@ void Loader::loadIncluded(ClassDesc& c, const json& entry, const Place& at, Hold
 }
 
 // The files an element names exist, and its texts have glyphs in their typefaces.
-void Loader::checkReferences(const Element& e, const Place& at) {
+void Loader::checkReferences(const Element& e, const Place& at, bool pageText) {
     if (e.kind == ElementKind::Art) {
         if (checks_ == ContentChecks::Records) {
             if (!store_.has(e.asset)) fail((at / "art").error("missing artwork \"" + e.asset + "\""));
@@ -179,7 +187,44 @@ void Loader::checkReferences(const Element& e, const Place& at) {
     if (e.block && checks_ == ContentChecks::All) {
         ErrorOr<void> covered = text::checkCoverage(*e.block, *lesson_->typefaces);
         const char* key = e.kind == ElementKind::Block ? "block" : "artText";
+        if (pageText) key = "pageText";
         if (covered.isError()) fail(covered.error().within((at / key).text()));
+    }
+}
+
+namespace {
+
+// A number in the Arabic-Indic digits the school books print (U+0660..U+0669).
+std::u32string arabicIndic(int n) {
+    std::u32string out;
+    for (char d : std::to_string(n)) out += char32_t(U'\u0660' + (d - '0'));
+    return out;
+}
+
+void replaceAll(std::u32string& s, const std::u32string& from, const std::u32string& to) {
+    for (size_t at = s.find(from); at != std::u32string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+// A page text stands on every frame of its range as an artwork text of its
+// own, "{page}" and "{pages}" in its runs written as the frame within the
+// scene (or the clip) and the frame count.
+void Loader::expandPageText(const ClassDesc& c, const Element& e, std::vector<Element>& out) {
+    const SceneDesc* scene = c.sceneOfFrame(e.first);
+    int offset = scene ? scene->first - 1 : 0, pages = scene ? scene->length : c.frames;
+    for (int f = e.first; f <= e.last; ++f) {
+        text::BlockDesc block = *e.block;
+        for (text::Paragraph& p : block.paragraphs)
+            for (text::Run& r : p.runs) {
+                replaceAll(r.text, U"{pages}", arabicIndic(pages));
+                replaceAll(r.text, U"{page}", arabicIndic(f - offset));
+            }
+        Element page = e;
+        page.first = page.last = f;
+        page.block = std::make_shared<const text::BlockDesc>(std::move(block));
+        out.push_back(std::move(page));
     }
 }
 

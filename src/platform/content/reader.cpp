@@ -84,6 +84,7 @@ constexpr std::pair<const char*, ElementKind> kKinds[] = {{"art", ElementKind::A
                                                           {"child", ElementKind::Child},
                                                           {"block", ElementKind::Block},
                                                           {"artText", ElementKind::ArtText},
+                                                          {"pageText", ElementKind::ArtText},
                                                           {"sound", ElementKind::Sound}};
 
 Fields elementFields(JsonReader& r, const json& j, const JsonPointer& at, ElementKind kind) {
@@ -95,6 +96,8 @@ Fields elementFields(JsonReader& r, const json& j, const JsonPointer& at, Elemen
     case ElementKind::Block:
         return Fields(r, j, at, "a block element", {"block", "label", "scene", "frames", "at", "keys"});
     case ElementKind::ArtText:
+        if (j.contains("pageText"))
+            return Fields(r, j, at, "a pageText element", {"pageText", "name", "scene", "frames", "at", "keys"});
         return Fields(r, j, at, "an artText element", {"artText", "name", "scene", "frames", "at", "keys"});
     case ElementKind::Sound: return Fields(r, j, at, "a sound element", {"sound", "scene", "frames"});
     }
@@ -208,7 +211,7 @@ void readLabel(const Fields& f, Element& e) {
 }
 
 void readText(const Fields& f, Element& e, const text::Styles& styles) {
-    const char* key = e.kind == ElementKind::Block ? "block" : "artText";
+    const char* key = e.kind == ElementKind::Block ? "block" : f.has("pageText") ? "pageText" : "artText";
     const json* desc = f.get(key, Need::Required);
     if (!desc) return;
     ErrorOr<text::BlockDesc> b = text::parseBlock(*desc, styles);
@@ -288,10 +291,11 @@ ErrorOr<Element> readElement(const ClassDesc& holder, const json& j, const Place
                              const text::Styles& styles) {
     if (!j.is_object()) return at.error("an element is an object");
     std::optional<ElementKind> kind = kindOf(j);
-    if (!kind) return at.error("an element has exactly one of art, child, block, artText, sound");
+    if (!kind) return at.error("an element has exactly one of art, child, block, artText, pageText, sound");
     if (*kind != ElementKind::Block && j.contains("label"))
         return (at / "label").error("only a text block carries a label");
-    if (where == Holder::Face && (j.contains("child") || j.contains("sound") || j.contains("frames")))
+    if (where == Holder::Face &&
+        (j.contains("child") || j.contains("sound") || j.contains("pageText") || j.contains("frames")))
         return at.error("a button face holds art and text only, without frames");
     JsonReader r(at.origin());
     Fields f = elementFields(r, j, at.ptr, *kind);

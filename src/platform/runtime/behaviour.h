@@ -19,6 +19,14 @@ namespace lesson {
 
 class Clip;
 
+// What the keyboard needs to know of a clip (child names): the Previous and
+// Next controls when the clip is a paged screen, and the rows a learner
+// chooses from when it asks a question.
+struct KeyboardRoles {
+    std::string previous, next;
+    std::vector<std::string> choices;
+};
+
 class Behaviour {
 public:
     virtual ~Behaviour() = default;
@@ -27,6 +35,8 @@ public:
     virtual void attach(Clip& clip) = 0;
     // Adds behaviour-specific fields to the clip's entry in the driver's state.
     virtual void describe(nlohmann::json& /*entry*/) const {}
+    // The clip's controls as the keyboard reaches them (none by default).
+    virtual KeyboardRoles keyboardRoles() const { return {}; }
 };
 
 // A run of a class's frames: within a scene of the root when `scene` is set,

@@ -87,6 +87,7 @@ void Stage::tick() {
     dispatch([this] { advanceTree(*root_); });
     dispatch([this] { runTickHandlers(*root_); });
     // A sound that ends changes what the state reports, not what is drawn.
+    focus_.follow(*this);
 }
 
 // ------------------------------------------------------------------ pointer
@@ -136,6 +137,7 @@ void Stage::updateHover(double x, double y) {
 void Stage::pointerMove(double x, double y) { updateHover(x, y); }
 
 void Stage::pointerDown(double x, double y) {
+    focus_.pointerUsed(*this);
     updateHover(x, y);
     Button* b = buttonAt(x, y);
     if (!b || !b->enabled()) return;  // a disabled button swallows the press
@@ -231,6 +233,7 @@ nlohmann::json Stage::state() const {
                           {"frame", root_->sceneFrame()},
                           {"playing", root_->playing()},
                           {"quit", quit_},
+                          {"focus", focus_.pathJson()},
                           {"tick", ticks_},
                           {"controls", controls},
                           {"clips", clips},

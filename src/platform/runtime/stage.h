@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/display.h"
+#include "platform/runtime/focus.h"
 #include "platform/content/model.h"
 #include "platform/sound.h"
 #include "platform/runtime/ticks.h"
@@ -34,6 +35,9 @@ public:
     Clip& root() const { return *root_; }
     text::LayoutCache& layouts() const { return *layouts_; }
     SoundPlayer& sounds() { return sounds_; }
+    // The keyboard focus (keys act through input.h).
+    Focus& focus() { return focus_; }
+    const Focus& focus() const { return focus_; }
 
     // One display tick: every playing clip advances (running the actions of the
     // frames it arrives on), then every per-tick handler runs.
@@ -94,6 +98,7 @@ private:
     const AssetStore& assets_;
     std::unique_ptr<text::LayoutCache> layouts_;
     SoundPlayer sounds_;
+    Focus focus_;
     std::shared_ptr<Clip> root_;
     std::weak_ptr<DisplayObject> pressed_, hovered_;
     std::deque<Request> requests_;

@@ -1,0 +1,380 @@
+// The lesson by keyboard and by touch, through the driver's `key`, `touch` and
+// `untouch` commands and the `focus` of its state, as a learner without a
+// mouse meets it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/lesson_session.h"
+#include "support/named_cases.h"
+
+namespace lesson::testing {
+namespace {
+
+std::string focusOf(Session& s) {
+    nlohmann::json f = s.state()["focus"];
+    return f.is_null() ? "" : f.get<std::string>();
+}
+
+// The answer button that covers a choice row (1, 3 or 5) on the current page.
+std::string buttonOnRow(Session& s, int row) {
+    nlohmann::json rows = s.state()["exercises"]["rows"];
+    for (auto& [button, r] : rows.items())
+        if (r == row) return "Options/" + button;
+    return "";
+}
+
+// Every control Tab reaches from nothing, in order, until it comes round again.
+std::vector<std::string> tabRound(Session& s, const std::string& key) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < 20; ++i) {
+        s.run("key " + key);
+        std::string f = focusOf(s);
+        if (!seen.empty() && f == seen.front()) break;
+        seen.push_back(f);
+    }
+    return seen;
+}
+
+struct Screen {
+    const char* name;
+    std::vector<std::string> setup;
+};
+
+const Screen kMenu{"Menu", {"tick 41"}};
+const Screen kExercisePage1{"ExercisePage1", {"click sce2", "tick 3"}};
+const Screen kExercisePage2{"ExercisePage2", {"click sce2", "press N", "tick 5"}};
+const Screen kSummaryPage1{"SummaryPage1", {"click s", "tick 2"}};
+
+// Parameters print as their names, so test names stay the same from run to run.
+void PrintTo(const Screen& c, std::ostream* os) { *os << c.name; }
+
+void enter(Session& s, const Screen& screen) {
+    for (const std::string& line : screen.setup) s.run(line);
+}
+
+// --------------------------------------------------------------- tab order
+
+struct OrderCase {
+    Screen screen;
+    std::vector<std::string> order;  // rows are named by their row number: "row1"
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.screen.name; }
+
+class TabOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(TabOrder, RightToLeftTopToBottomSkippingInactiveControls) {
+    Session s;
+    enter(s, GetParam().screen);
+    EXPECT_EQ(focusOf(s), "") << "focus starts on nothing";
+    std::vector<std::string> expected;
+    for (const std::string& name : GetParam().order)
+        expected.push_back(name.rfind("row", 0) == 0 ? buttonOnRow(s, std::stoi(name.substr(3))) : name);
+    EXPECT_EQ(tabRound(s, "Tab"), expected);
+
+    Session back;
+    enter(back, GetParam().screen);
+    std::vector<std::string> reversed(expected.rbegin(), expected.rend());
+    EXPECT_EQ(tabRound(back, "shift+Tab"), reversed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TabOrder,
+    ::testing::Values(OrderCase{kMenu, {"s", "sce2", "ExitB"}},
+                      // P is inactive on page 1, and MQX answers to nothing.
+                      OrderCase{kExercisePage1, {"row1", "row3", "row5", "N", "MainB", "ExitB"}},
+                      OrderCase{kExercisePage2, {"row1", "row3", "row5", "N", "P", "MainB", "ExitB"}},
+                      OrderCase{kSummaryPage1, {"summary/N", "summary/MainB", "summary/ExitB"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.screen.name); });
+
+// ------------------------------------------------- Enter and Space as a click
+
+struct RowCase {
+    const char* name;
+    int row;
+    const char* key;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+class ActivateKey : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(ActivateKey, OnAFocusedAnswerRowGivesTheFeedbackOfAClick) {
+    Session byKey, byPointer;
+    enter(byKey, kExercisePage1);
+    enter(byPointer, kExercisePage1);
+    std::string row = buttonOnRow(byKey, GetParam().row);
+    while (focusOf(byKey) != row) byKey.run("key Tab");
+    byKey.run({std::string("key ") + GetParam().key, "tick 2"});
+    byPointer.run({"click " + row, "tick 2"});
+    EXPECT_EQ(byKey.clip("Options"), byPointer.clip("Options"));
+    EXPECT_EQ(byKey.state()["sounds"], byPointer.state()["sounds"]);
+    EXPECT_EQ(byKey.control(row)["click"], 1) << "the same handler, attached once";
+    byKey.run("tick 10");
+    byPointer.run("tick 10");
+    EXPECT_EQ(byKey.clip("Options")["frame"], byPointer.clip("Options")["frame"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ActivateKey,
+                         ::testing::Values(RowCase{"Row1Return", 1, "Return"}, RowCase{"Row3Space", 3, "Space"},
+                                           RowCase{"Row5KeypadEnter", 5, "Keypad Enter"}),
+                         lesson::testing::byName);
+
+TEST(Keyboard, EnterOnTheExercisesButtonOpensThemAndFocusesTheFirstRow) {
+    Session s;
+    enter(s, kMenu);
+    s.run({"key Tab", "key Tab"});
+    ASSERT_EQ(focusOf(s), "sce2");
+    s.run("key Return");
+    EXPECT_EQ(s.scene(), "q1");
+    EXPECT_EQ(focusOf(s), buttonOnRow(s, 1));
+}
+
+TEST(Keyboard, EnterWithNothingFocusedActsOnNothing) {
+    Session s;
+    enter(s, kMenu);
+    s.run("key Return");
+    EXPECT_EQ(s.scene(), "main");
+    EXPECT_EQ(s.frame(), 42);
+}
+
+// ------------------------------------------------------------- paging keys
+
+struct PagingCase {
+    const char* name;
+    Screen screen;
+    std::string key;
+    int before, after;  // pages
+};
+
+int pageOf(Session& s) {
+    return s.scene() == "q1" ? s.frame() : s.clip("summary")["frame"].get<int>();
+}
+
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
+class PagingKey : public ::testing::TestWithParam<PagingCase> {};
+
+TEST_P(PagingKey, ActsAsTheScreensNextOrPrevious) {
+    const PagingCase& c = GetParam();
+    Session s;
+    enter(s, c.screen);
+    ASSERT_EQ(pageOf(s), c.before);
+    s.run({"key " + c.key, "tick 1"});
+    EXPECT_EQ(pageOf(s), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PagingKey,
+    ::testing::Values(PagingCase{"PageDownOnExercises", kExercisePage1, "PageDown", 1, 2},
+                      PagingCase{"LeftOnExercises", kExercisePage1, "Left", 1, 2},
+                      PagingCase{"PageUpOnExercises", kExercisePage2, "PageUp", 2, 1},
+                      PagingCase{"RightOnExercises", kExercisePage2, "Right", 2, 1},
+                      // Previous is inactive on page 1: the key is ignored.
+                      PagingCase{"PageUpOnFirstExercise", kExercisePage1, "PageUp", 1, 1},
+                      PagingCase{"PageDownOnSummary", kSummaryPage1, "PageDown", 1, 2},
+                      PagingCase{"RightOnFirstSummaryPage", kSummaryPage1, "Right", 1, 1},
+                      PagingCase{"TabPagesNothing", kExercisePage1, "Tab", 1, 1}),
+    lesson::testing::byName);
+
+TEST(Keyboard, PreviousKeyOnTheFirstPageLeavesTheWidgetAsItIs) {
+    Session s;
+    enter(s, kExercisePage1);
+    s.run({"click Options/MQ_B", "tick 3"});
+    nlohmann::json widget = s.clip("Options");
+    s.run("key PageUp");
+    EXPECT_EQ(s.clip("Options"), widget);
+}
+
+TEST(Keyboard, APageChangeMovesTheFocusToTheFirstRowOrToNext) {
+    Session s;
+    enter(s, kExercisePage1);
+    s.run({"key Tab", "key Tab", "key Tab", "key Tab"});
+    ASSERT_EQ(focusOf(s), "N");
+    s.run("key Return");
+    EXPECT_EQ(s.frame(), 2);
+    EXPECT_EQ(focusOf(s), buttonOnRow(s, 1));
+    s.run({"tick 5", "key PageUp"});
+    EXPECT_EQ(s.frame(), 1);
+    EXPECT_EQ(focusOf(s), buttonOnRow(s, 1));
+
+    Session summary;
+    enter(summary, kSummaryPage1);
+    summary.run("key PageDown");
+    EXPECT_EQ(focusOf(summary), "summary/N");
+}
+
+TEST(Keyboard, AFocusedControlThatTurnsInactiveGivesUpTheFocus) {
+    Session s;
+    enter(s, kSummaryPage1);
+    for (int page = 1; page < 36; ++page) s.run({"key PageDown", "tick 1"});
+    ASSERT_EQ(s.clip("summary")["frame"], 36);
+    EXPECT_EQ(s.control("summary/N")["enabled"], false);
+    EXPECT_EQ(focusOf(s), "summary/P") << "Next is dimmed on the last page";
+    s.run({"key Return", "tick 1"});
+    EXPECT_EQ(s.clip("summary")["frame"], 35);
+}
+
+TEST(Keyboard, PagingKeysActOnAPictureViewerWhoseArrowHasTheFocus) {
+    Session s;
+    enter(s, kSummaryPage1);
+    for (int page = 1; page < 27; ++page) s.run({"key PageDown", "tick 1"});
+    ASSERT_EQ(s.clip("summary")["frame"], 27);
+    ASSERT_EQ(s.clip("summary/V")["class"], "Pictuer27_95") << "the viewer with a second page";
+    ASSERT_EQ(focusOf(s), "summary/N");
+    s.run("key shift+Tab");
+    ASSERT_EQ(focusOf(s), "summary/V/N_Pic") << "the viewer's arrows come before the bottom bar";
+    s.run({"key PageDown", "tick 1"});
+    EXPECT_EQ(s.clip("summary/V")["frame"], 2);
+    EXPECT_EQ(s.clip("summary")["frame"], 27) << "the summary stays on its page";
+    EXPECT_EQ(focusOf(s), "summary/V/P_Pic") << "the dimmed arrow hands the focus to the other";
+    s.run({"key Right", "tick 1"});
+    EXPECT_EQ(s.clip("summary/V")["frame"], 1);
+    EXPECT_EQ(focusOf(s), "summary/V/N_Pic");
+    s.run({"key Tab", "key Right", "tick 1"});
+    EXPECT_EQ(s.clip("summary")["frame"], 26) << "from a screen control the keys page the screen";
+}
+
+TEST(Keyboard, ThePointerHidesTheFocus) {
+    Session s;
+    enter(s, kExercisePage1);
+    s.run("key Tab");
+    ASSERT_NE(focusOf(s), "");
+    s.run("down 500 500");
+    EXPECT_EQ(focusOf(s), "");
+    s.run({"up 500 500", "key PageDown"});
+    EXPECT_EQ(s.frame(), 2);
+    EXPECT_EQ(focusOf(s), buttonOnRow(s, 1)) << "a key shows the focus again";
+}
+
+// -------------------------------------------------------- keys 1, 2 and 3
+
+struct ChoiceCase {
+    const char* key;
+    int row;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << "key " << c.key; }
+
+class ChoiceKey : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChoiceKey, ChoosesTheAnswerRowsFromTheTop) {
+    for (const Screen& page : {kExercisePage1, kExercisePage2}) {
+        Session byKey, byPointer;
+        enter(byKey, page);
+        enter(byPointer, page);
+        std::string button = buttonOnRow(byKey, GetParam().row);
+        byKey.run({std::string("key ") + GetParam().key, "tick 6"});
+        byPointer.run({"click " + button, "tick 6"});
+        EXPECT_EQ(byKey.clip("Options")["frame"], byPointer.clip("Options")["frame"]) << page.name;
+        EXPECT_EQ(focusOf(byKey), button) << page.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ChoiceKey,
+                         ::testing::Values(ChoiceCase{"1", 1}, ChoiceCase{"2", 3}, ChoiceCase{"3", 5},
+                                           ChoiceCase{"Keypad 2", 3}),
+                         [](const ::testing::TestParamInfo<ChoiceCase>& info) {
+                             std::string n = info.param.key;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return "Key_" + n;
+                         });
+
+TEST(Keyboard, ChoiceKeysOffAnExercisePageDoNothing) {
+    Session s;
+    enter(s, kMenu);
+    s.run("key 1");
+    EXPECT_EQ(s.scene(), "main");
+    EXPECT_EQ(focusOf(s), "s") << "the key is used: the focus shows";
+}
+
+// ------------------------------------------------------ quitting and window
+
+class QuitKey : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(QuitKey, CtrlQQuitsAsExitDoes) {
+    Session s;
+    enter(s, GetParam());
+    s.run("key q");
+    EXPECT_FALSE(s.state()["quit"]) << "q alone is no command";
+    s.run("key ctrl+Q");
+    EXPECT_TRUE(s.state()["quit"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, QuitKey, ::testing::Values(kMenu, kExercisePage1, kSummaryPage1),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+TEST(Keyboard, WindowKeysLeaveTheLessonAsItIs) {
+    Session s;
+    enter(s, kExercisePage1);
+    nlohmann::json before = s.state();
+    s.run({"key F11", "key Escape", "key ctrl+shift+F11"});
+    EXPECT_EQ(s.state(), before);
+}
+
+TEST(Keyboard, BadKeyNamesAreScriptErrors) {
+    Session s;
+    std::string error;
+    EXPECT_FALSE(s.driver().run("key NoSuchKey", error));
+    EXPECT_NE(error.find("no key \"NoSuchKey\""), std::string::npos) << error;
+    EXPECT_FALSE(s.driver().run("key ctrl+", error));
+    EXPECT_FALSE(s.driver().run("key", error));
+    EXPECT_EQ(error, "usage: key NAME");
+}
+
+// ------------------------------------------------------------------- touch
+
+struct Centre {
+    double x, y;
+};
+
+Centre centreOf(Session& s, const std::string& path) {
+    Centre c{};
+    EXPECT_TRUE(Driver::controlCentre(*s.stage().find(path), c.x, c.y)) << path;
+    return c;
+}
+
+std::string at(Centre c) { return std::to_string(c.x) + " " + std::to_string(c.y); }
+
+TEST(Touch, ATapIsAClick) {
+    Session s;
+    enter(s, kMenu);
+    s.run({"touch " + at(centreOf(s, "sce2")), "untouch " + at(centreOf(s, "sce2"))});
+    EXPECT_EQ(s.scene(), "q1");
+    s.run("tick 3");
+    std::string row = buttonOnRow(s, 1);
+    Centre c = centreOf(s, row);
+    s.run({"touch " + at(c), "untouch " + at(c), "tick 2"});
+    Session byPointer;
+    enter(byPointer, kExercisePage1);
+    byPointer.run({"click " + row, "tick 2"});
+    EXPECT_EQ(s.clip("Options"), byPointer.clip("Options"));
+    EXPECT_EQ(s.control(row)["face"], "up") << "a lifted finger leaves nothing hovered";
+}
+
+TEST(Touch, APressOnExitQuits) {
+    Session s;
+    enter(s, kExercisePage1);
+    s.run("touch " + at(centreOf(s, "ExitB")));
+    EXPECT_TRUE(s.state()["quit"]);
+}
+
+TEST(Touch, ATapThatEndsOffTheButtonIsNoClick) {
+    Session s;
+    enter(s, kExercisePage1);
+    s.run({"touch " + at(centreOf(s, "MainB")), "untouch 500 400"});
+    EXPECT_EQ(s.scene(), "q1");
+}
+
+TEST(Touch, HidesTheFocusAsThePointerDoes) {
+    Session s;
+    enter(s, kExercisePage1);
+    s.run({"key Tab", "touch 500 400", "untouch 500 400"});
+    EXPECT_EQ(focusOf(s), "");
+}
+
+}  // namespace
+}  // namespace lesson::testing
