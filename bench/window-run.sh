@@ -4,7 +4,7 @@
 # title animation frame by frame, memory over trips and resizes, and files
 # written under the home directory.
 #
-#   bench/window-run.sh [--display :N] [--binary PATH] [--quick]
+#   bench/window-run.sh [--display :N] [--binary PATH] [--quick] [--startup]
 #
 # Without --display it starts Xvfb itself on a free display number and stops it
 # afterwards. The lesson is asked for its per-frame timings through
@@ -12,13 +12,14 @@
 # that does not print them is still measured from /proc.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-display="" binary="$here/../build/lesson" quick=0
+display="" binary="$here/../build/lesson" quick=0 only=all
 while [ $# -gt 0 ]; do
   case "$1" in
     --display) display="$2"; shift 2 ;;
     --binary) binary="$2"; shift 2 ;;
     --quick) quick=1; shift ;;
-    *) echo "usage: $0 [--display :N] [--binary PATH] [--quick]" >&2; exit 2 ;;
+    --startup) only=startup; shift ;;
+    *) echo "usage: $0 [--display :N] [--binary PATH] [--quick] [--startup]" >&2; exit 2 ;;
   esac
 done
 command -v xdotool >/dev/null || { echo "window-run: xdotool is needed" >&2; exit 2; }
@@ -35,10 +36,10 @@ if [ -z "$display" ]; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 fi
 export DISPLAY="$display"
-exec python3 - "$binary" "$quick" <<'PYTHON'
+exec python3 - "$binary" "$quick" "$only" <<'PYTHON'
 import os, subprocess, sys, tempfile, threading, time
 
-binary, quick = os.path.abspath(sys.argv[1]), sys.argv[2] == "1"
+binary, quick, only = os.path.abspath(sys.argv[1]), sys.argv[2] == "1", sys.argv[3]
 
 class Lesson:
     """One run of the lesson in a window, with its stderr frame lines collected."""
@@ -48,17 +49,20 @@ class Lesson:
         env.update({"HOME": self.home, "LESSON_FRAME_TIMES": "1"})
         env.update(env_extra or {})
         self.frames, self.loops, self.other = [], [], []
+        self.start_cpu = None
         self.started = time.monotonic()
         self.proc = subprocess.Popen([binary], env=env, stderr=subprocess.PIPE, text=True)
         threading.Thread(target=self._read, daemon=True).start()
         self.wid = None
-        for _ in range(100):
+        for _ in range(400):
             out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
                                  capture_output=True, text=True).stdout.split()
             if out:
                 self.wid = out[-1]
                 break
             time.sleep(0.05)
+        if self.wid is None:
+            raise SystemExit("window-run: the lesson's window did not appear")
         self.size = (1024, 768)
 
     def _read(self):
@@ -67,6 +71,8 @@ class Lesson:
             if w and w[0] == "frame":
                 # frame <monotonic ms> <tick> <draw ms> <present ms> <pixels updated>
                 self.frames.append((float(w[1]) / 1000, int(w[2]), float(w[3]), float(w[4]), int(w[5])))
+            elif w and w[0] == "start":
+                self.start_cpu = float(w[1])
             elif w and w[0] == "loop":
                 # loop <monotonic ms> <loop wake-ups so far>, about once a second
                 self.loops.append((float(w[1]) / 1000, int(w[2])))
@@ -141,11 +147,11 @@ def frames_between(run, t0, t1):
 def show(name, d):
     print(f"  {name:<34}" + "  ".join(f"{k} {v:7.2f}" for k, v in d.items()))
 
-def title_frames(run, t0):
-    # The title plays 42 ticks; its frames are those presented in the 1.9 s after t0.
+def title_frames(run, t0, part=None):
+    # The title plays 42 ticks; its frames are those presented in the 1.9 s
+    # after t0: draw and present, or one of them (2: draw, 3: present).
     fr = frames_between(run, t0, t0 + 1.9)
-    draws = [f[2] + f[3] for f in fr]
-    return draws
+    return [f[2] + f[3] if part is None else f[part] for f in fr]
 
 def states(size):
     print(f"window {size[0]} x {size[1]}")
@@ -164,12 +170,14 @@ def states(size):
     show("exercise page held", run.measure(3 if quick else 6))
     run.click(*ANSWER)
     show("feedback (1.5 s)", run.measure(1.5))
-    replays = []
+    replays, draws, presents = [], [], []
     for _ in range(2 if quick else 4):
         run.click(*MAIN_BUTTON)
         t0 = time.monotonic()
         time.sleep(2.2)
         replays.append(title_frames(run, t0))
+        draws += title_frames(run, t0, 2)
+        presents += title_frames(run, t0, 3)
         run.click(*EXERCISES)
         time.sleep(0.6)
     run.click(*MAIN_BUTTON)
@@ -189,6 +197,9 @@ def states(size):
         print(f"  title replays ({len(replays)}), each frame's least: heaviest {max(least):.2f} ms, "
               f"mean {sum(least) / n:.2f} ms (heaviest of any replay {worst:.2f} ms)")
         print("    " + " ".join(f"{x:.1f}" for x in least))
+        if draws:
+            print(f"    of which drawing: mean {sum(draws) / len(draws):.2f} ms, "
+                  f"sending to the display: mean {sum(presents) / len(presents):.2f} ms")
     written = run.quit()
     print(f"  files written under the home directory: {len(written)} {written[:3]}")
     noise = [l for l in run.other if l]
@@ -223,7 +234,7 @@ def resizes(count):
     run.quit()
 
 def startup(label, env, n):
-    times = []
+    times, cpu = [], []
     for _ in range(n):
         run = Lesson(env)
         for _ in range(100):
@@ -232,13 +243,20 @@ def startup(label, env, n):
             time.sleep(0.02)
         if run.frames:
             times.append(1000 * (run.frames[0][0] - run.started))
+        if run.start_cpu is not None:
+            cpu.append(run.start_cpu)
         run.quit()
     if times:
         times.sort()
+        cpu.sort()
         print(f"  start to first present, {label}: median {times[len(times) // 2]:.1f} ms "
-              f"(min {times[0]:.1f}, max {times[-1]:.1f}, {n} runs)")
+              f"(min {times[0]:.1f}, max {times[-1]:.1f}, {n} runs); processor time to it: median "
+              + (f"{cpu[len(cpu) // 2]:.1f} ms" if cpu else "not reported"))
 
-print(f"lesson: {binary}, display {os.environ['DISPLAY']}")
+print(f"lesson: {binary}, display {os.environ['DISPLAY']}, load average {os.getloadavg()[0]:.1f}")
+if only == "startup":
+    startup("no sound device", {}, 9)
+    sys.exit(0)
 states((1024, 768))
 states((1920, 1080))
 print("memory")

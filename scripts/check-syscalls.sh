@@ -36,9 +36,10 @@ check() {  # check LOG WHAT
   what=$2
   bad=$work/bad
   : > "$bad"
-  # Writes: any open with a write flag on a path outside /dev/ and other than the screenshot.
+  # Writes: any open with a write flag on a path outside /dev/ and other than the
+  # screenshot (written to a temporary name beside it, ".shot.png.XXXXXX", then renamed).
   grep -E 'open(at)?\(.*O_(WRONLY|RDWR|CREAT|TRUNC)|creat\(' "$log" \
-    | grep -vE "\"/dev/|\"$work/shot\.png" >> "$bad" || true
+    | grep -vE "\"/dev/|\"$work/\.?shot\.png" >> "$bad" || true
   # Network sockets: anything but AF_UNIX (and netlink, which libc uses to read its own interfaces).
   grep -E '(^|[^_])socket\(' "$log" | grep -vE 'socket\((AF_UNIX|AF_LOCAL|AF_NETLINK)' >> "$bad" || true
   # Typefaces, font configuration and content files.

@@ -253,11 +253,15 @@ bool Driver::point(const std::string& command, const Args& a, std::string& error
         error = "coordinates must be numbers";
         return false;
     }
-    if (command == "touch") return touchDown(*stage_, x, y), true;
-    if (command == "untouch") return touchUp(*stage_, x, y), true;
-    stage_->pointerMove(x, y);
-    if (command == "down") stage_->pointerDown(x, y);
-    if (command == "up") stage_->pointerUp(x, y);
+    if (command == "touch") {
+        touchDown(*stage_, x, y);
+    } else if (command == "untouch") {
+        touchUp(*stage_, x, y);
+    } else {
+        stage_->pointerMove(x, y);
+        if (command == "down") stage_->pointerDown(x, y);
+        if (command == "up") stage_->pointerUp(x, y);
+    }
     return true;
 }
 

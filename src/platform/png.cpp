@@ -60,7 +60,7 @@ bool writePng(cairo_surface_t* surface, std::FILE* out) {
     std::vector<std::uint8_t> raw = scanlines(surface);
     uLongf size = compressBound(uLong(raw.size()));
     std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 2) != Z_OK) return false;
+    if (compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 1) != Z_OK) return false;
 
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     bool ok = std::fwrite(signature, 1, 8, out) == 8;

@@ -112,20 +112,26 @@ bool quietly(bool (*open)()) {
     return ok;
 }
 
-// SDL tries PulseAudio first. With no server to talk to, the client library
-// would only try to start one and leave a file under ~/.config/pulse; then
-// ALSA is asked directly (unless the user chose a driver).
-void skipAnAbsentPulseServer() {
-    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return;
+// Where sound could go: a sound server's socket, or a sound card. SDL tries
+// PulseAudio first; with no server to talk to, the client library would only
+// try to start one and leave a file under ~/.config/pulse, so then ALSA is
+// asked directly. With neither a server nor a card there is nothing to open:
+// SDL's audio is not even started, since its ALSA driver keeps a thread that
+// looks for new cards ten times a second and takes up to 100 ms to stop.
+bool somewhereToPlay() {
+    if (std::getenv("SDL_AUDIODRIVER")) return true;  // the user's choice
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string socket = runtime && *runtime ? std::string(runtime) + "/pulse/native"
-                                             : "/run/user/" + std::to_string(getuid()) + "/pulse/native";
-    if (access(socket.c_str(), F_OK) != 0) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+    std::string dir = runtime && *runtime ? runtime : "/run/user/" + std::to_string(getuid());
+    bool pulse = std::getenv("PULSE_SERVER") || access((dir + "/pulse/native").c_str(), F_OK) == 0;
+    bool pipewire = access((dir + "/pipewire-0").c_str(), F_OK) == 0;
+    bool card = access("/dev/snd", F_OK) == 0;
+    if (!pulse && !pipewire && card) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+    if (!pulse && !pipewire && !card) SDL_SetError("no sound card and no sound server");
+    return pulse || pipewire || card;
 }
 
 bool openDevice() {
-    skipAnAbsentPulseServer();
-    return mixer() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+    return somewhereToPlay() && mixer() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
            mixer()->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
 }
 

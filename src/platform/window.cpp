@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -82,7 +83,8 @@ private:
 
 // With LESSON_FRAME_TIMES set, one line per present on stderr, for the window
 // benchmark: "frame <monotonic ms> <tick> <draw ms> <present ms> <pixels>",
-// and once a second "loop <monotonic ms> <loop wake-ups so far>".
+// once a second "loop <monotonic ms> <loop wake-ups so far>", and before the
+// first frame "start <processor ms the process had used>".
 class FrameTimes {
 public:
     FrameTimes() : on_(isSet("LESSON_FRAME_TIMES")) {}
@@ -92,17 +94,24 @@ public:
         lastLoopLine_ = now();
         std::fprintf(stderr, "loop %.3f %ld\n", lastLoopLine_, wakeups_);
     }
-    void presented(const Stage& stage, const Screen& screen) const {
-        if (on_ && screen.lastPixels() > 0)
-            std::fprintf(stderr, "frame %.3f %ld %.3f %.3f %ld\n", now(), stage.ticks(), screen.lastDrawMs(),
-                         screen.lastPresentMs(), screen.lastPixels());
+    void presented(const Stage& stage, const Screen& screen) {
+        if (!on_ || screen.lastPixels() <= 0) return;
+        if (!started_) {
+            // The processor time the start took, whatever else the machine was doing.
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            std::fprintf(stderr, "start %.3f\n", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
+            started_ = true;
+        }
+        std::fprintf(stderr, "frame %.3f %ld %.3f %.3f %ld\n", now(), stage.ticks(), screen.lastDrawMs(),
+                     screen.lastPresentMs(), screen.lastPixels());
     }
 
 private:
     static double now() {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
-    bool on_;
+    bool on_, started_ = false;
     long wakeups_ = 0;
     double lastLoopLine_ = 0;
 };

@@ -37,16 +37,20 @@ std::size_t trimHanging(const ShapedParagraph& s, std::size_t start, std::size_t
     return end;
 }
 
-// Break opportunities for every character of the paragraph. libunibreak 1.1 reads
-// U+FFFF as its end-of-text mark and fails an assertion on one inside the text:
-// the noncharacter is handed over as U+FFFD, which breaks the same way (class XX).
+// Whether libunibreak 1.1 can take `c`: it reads U+FFFF as its end-of-text mark,
+// and its tables predate the regional indicators (U+1F1E6..U+1F1FF, class RI), on
+// which it fails an assertion. Both are handed over as U+FFFD, which breaks as an
+// unknown character (class XX, treated as AL).
+bool breakerTakes(char32_t c) { return c != 0xFFFF && !(c >= 0x1F1E6 && c <= 0x1F1FF); }
+
+// Break opportunities for every character of the paragraph.
 void setLineBreaks(const ShapedParagraph& s, std::vector<char>& brks) {
     const std::u32string* input = &s.text;
     std::u32string replaced;
-    if (s.text.find(char32_t{0xFFFF}) != std::u32string::npos) {
+    if (!std::all_of(s.text.begin(), s.text.end(), breakerTakes)) {
         replaced = s.text;
         for (char32_t& c : replaced)
-            if (c == 0xFFFF) c = 0xFFFD;
+            if (!breakerTakes(c)) c = 0xFFFD;
         input = &replaced;
     }
     // libunibreak tailors its rules to the text's language, which it matches by

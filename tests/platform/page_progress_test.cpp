@@ -107,7 +107,8 @@ void expectRoomAroundProgressAndRings(Session& s, const std::string& progress, c
         if (t.path == progress) continue;
         EXPECT_FALSE(overlaps(clear, t.box)) << where << ": " << progress << " and " << t.path;
     }
-    for (auto& [path, c] : s.state()["controls"].items()) {
+    nlohmann::json controls = s.state()["controls"];
+    for (auto& [path, c] : controls.items()) {
         StageBox hit = hitBoxOnStage(*s.stage().find(path)->asButton());
         EXPECT_FALSE(overlaps(clear, hit)) << where << ": " << progress << " and control " << path;
     }
@@ -173,19 +174,23 @@ TEST(PageProgressLine, TheMainMenuHasNone) {
     }
 }
 
+// The closing line is the player's own text, drawn as artwork text: the
+// lesson's text blocks stay the ones its pages are made of.
 TEST(PageProgressLine, TheLastExercisePageSaysTheExercisesAreDone) {
     Session s;
     s.run("click sce2");
     auto closing = [&] {
+        nlohmann::json texts = s.state()["art_texts"];
         nlohmann::json blocks = s.state()["blocks"];
-        return std::find(blocks.begin(), blocks.end(), "__id240_") != blocks.end();
+        EXPECT_EQ(std::find(blocks.begin(), blocks.end(), "closingLine"), blocks.end());
+        return std::find(texts.begin(), texts.end(), "closingLine") != texts.end();
     };
     for (int page = 1; page < 28; ++page) {
         EXPECT_FALSE(closing()) << "page " << page;
         s.run({"press N", "tick 1"});
     }
     EXPECT_TRUE(closing());
-    nlohmann::json j = s.print("layout __id240_");
+    nlohmann::json j = s.print("layout closingLine");
     ASSERT_EQ(j["lines"].size(), 1u) << "one line";
     std::string text = j["lines"][0]["text"];
     EXPECT_NE(text.find("ةيسيئرلا"), std::string::npos) << "it names the main-menu button: " << text;

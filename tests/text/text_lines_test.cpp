@@ -288,16 +288,27 @@ TEST(TextLayoutCache, LaysOutABlockOnce) {
 }
 
 }  // namespace
-// The line breaker's library reads U+FFFF as the end of its text; a block that
-// holds the noncharacter still wraps over all of its characters.
-TEST(TextWrap, ANoncharacterInTheTextDoesNotEndTheParagraph) {
-    Layout l = lay(blockJson("paragraph", 120, 200,
-                             json::array({para("end", json::array({run("stem", "من \xEF\xBF\xBF الماء فى الكبد")}))})));
+// Characters the line breaker's library cannot take (U+FFFF, which it reads as
+// the end of its text; a regional indicator, newer than its tables) still wrap
+// with every character of the paragraph on a line.
+struct BreakerCase {
+    const char* name;
+    const char* text;
+    friend void PrintTo(const BreakerCase& c, std::ostream* os) { *os << c.name; }
+};
+class TextBreaker : public ::testing::TestWithParam<BreakerCase> {};
+TEST_P(TextBreaker, KeepsEveryCharacterOfAParagraphWithAnOddCharacter) {
+    const std::string text = GetParam().text;
+    Layout l = lay(blockJson("paragraph", 120, 200, json::array({para("end", json::array({run("stem", text)}))})));
     std::size_t chars = 0;
     for (const Line& line : l.lines) chars += line.visual.size();
     EXPECT_GT(l.lines.size(), 1u);
-    EXPECT_EQ(chars, decodeUtf8("من \xEF\xBF\xBF الماء فى الكبد")->size());
+    EXPECT_EQ(chars, decodeUtf8(text)->size());
 }
+INSTANTIATE_TEST_SUITE_P(OddCharacters, TextBreaker,
+                         ::testing::Values(BreakerCase{"Noncharacter", "من \xEF\xBF\xBF الماء فى الكبد"},
+                                           BreakerCase{"RegionalIndicator", "من \xF0\x9F\x87\xA6 الماء فى الكبد"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace lesson::text
 

@@ -25,7 +25,7 @@ StageBox hitBoxOnStage(const Button& button) {
 
 RingBand focusRing(const Button& button, double unit) {
     StageBox hit = hitBoxOnStage(button);
-    double width = std::max(3.0, 2 * unit), side = std::max(2.0, unit), above = std::max(7.0, unit);
+    double width = std::max(3.0, 2 * unit), side = std::max(2.0, unit), above = std::max(4.0, unit);
     RingBand r;
     r.inner = {hit.x0 - side, hit.y0 - above, hit.x1 + side, hit.y1 + above};
     r.outer = {r.inner.x0 - width, r.inner.y0 - width, r.inner.x1 + width, r.inner.y1 + width};
