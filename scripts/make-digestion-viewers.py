@@ -172,7 +172,7 @@ VIEWERS = [
         "blocks": [
             L("طريقا انتقال الغذاء المهضوم", ("r", 476, 4), None, title=True, size=22),
             L("القلب", ("r", 150, 150), ("heart", [196, 160])),
-            L("الوريد تحت الترقوى", ("l", 300, 36), ("subclavian-vein", [420, 78])),
+            L("الوريد تحت الترقوى الأيسر", ("l", 255, 36), ("subclavian-vein", [420, 78])),
             L("الكبد", ("r", 66, 230), ("liver", [80, 290])),
             L("الوريد البابى الكبدى", ("r", 136, 376), ("portal-vein", [148, 384]), size=18),
             L("القناة الصدرية", ("l", 362, 276), ("thoracic-duct", [345, 286])),
@@ -441,7 +441,8 @@ def build(boxes, stacked=False):
             serial += 1
             names.append(name)
             timeline.append(element(name, b, boxes, pages if pages > 1 else 0, [0, y] if stacked else None))
-            y += 60 if "paragraphBox" in b else 26
+            # a line of the block at its own size, and a little space, so no two touch
+            y += 60 if "paragraphBox" in b else math.ceil(1.2 * b.get("size", 20) + 4)
         h = v["size"][1]
         timeline.append({"child": "P_Pic", "class": "PicPrevB_110", "at": [ARROW_X, h - ARROW_BOTTOM]})
         timeline.append({"child": "N_Pic", "class": "PicNextB_111",
