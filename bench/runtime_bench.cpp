@@ -106,8 +106,7 @@ BENCHMARK(BM_StartToFirstExercisePageAgainstFloor)->Unit(benchmark::kMillisecond
 void BM_DrawMainMenuFrame(benchmark::State& state) {
     std::ostringstream out;
     Driver driver(lessonOnce(), embeddedAssets(), out);
-    std::string error;
-    driver.run("tick 41", error);
+    (void)driver.run("tick 41");
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
     cairo_t* cr = cairo_create(s);
     driver.renderer().draw(cr, driver.stage(), 1024, 768);
@@ -125,18 +124,17 @@ BENCHMARK(BM_DrawMainMenuFrame)->Unit(benchmark::kMillisecond);
 void BM_ExercisesPageChange(benchmark::State& state) {
     std::ostringstream out;
     Driver driver(lessonOnce(), embeddedAssets(), out);
-    std::string error;
-    driver.run("click sce2", error);
-    driver.run("tick 6", error);
+    (void)driver.run("click sce2");
+    (void)driver.run("tick 6");
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
     cairo_t* cr = cairo_create(s);
     bool forward = true;
     for (auto _ : state) {
-        driver.run(forward ? "press N" : "press P", error);
+        (void)driver.run(forward ? "press N" : "press P");
         driver.renderer().draw(cr, driver.stage(), 1024, 768);
         cairo_surface_flush(s);
         state.PauseTiming();
-        driver.run("tick 1", error);  // the per-tick check, as between two presses
+        (void)driver.run("tick 1");  // the per-tick check, as between two presses
         forward = !forward;
         state.ResumeTiming();
     }
@@ -158,7 +156,6 @@ void titleFrames(benchmark::State& state, bool replay) {
     for (auto _ : state) {
         std::ostringstream out;
         Driver driver(lessonOnce(), embeddedAssets(), out);
-        std::string error;
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         cairo_t* cr = cairo_create(s);
         auto frame = [&]() {
@@ -170,14 +167,14 @@ void titleFrames(benchmark::State& state, bool replay) {
         frame();  // the start: part of the first present, measured by the window run
         if (replay)
             for (const char* line : {"tick 41", "click sce2", "tick 6", "click MainB"}) {
-                driver.run(line, error);
+                (void)driver.run(line);
                 frame();
             }
         for (double& t : least) {
             // The window makes ready, in the time between two ticks, what the
             // coming frames draw; that work is not part of a frame.
             driver.renderer().prepareAhead(driver.stage(), w, h, [] { return true; });
-            driver.run("tick 1", error);
+            (void)driver.run("tick 1");
             t = std::min(t, frame());
         }
         cairo_destroy(cr);

@@ -60,9 +60,8 @@ const std::vector<Screen>& screens() {
 }
 
 bool reach(Driver& driver, const std::vector<std::string>& script) {
-    std::string error;
     for (const std::string& line : script)
-        if (!driver.run(line, error)) return false;
+        if (driver.run(line).isError()) return false;
     return true;
 }
 
@@ -116,14 +115,13 @@ void BM_PageChange(benchmark::State& state, std::vector<std::string> script, std
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
     cairo_t* cr = cairo_create(s);
-    std::string error;
     bool forward = true;
     for (auto _ : state) {
-        driver.run("press " + (forward ? next : previous), error);
+        (void)driver.run("press " + (forward ? next : previous));
         driver.renderer().draw(cr, driver.stage(), 1024, 768);
         cairo_surface_flush(s);
         state.PauseTiming();
-        driver.run("tick 1", error);  // the per-tick check, as between two presses
+        (void)driver.run("tick 1");  // the per-tick check, as between two presses
         forward = !forward;
         state.ResumeTiming();
     }
@@ -168,13 +166,12 @@ void BM_FramesDrawnWhileHeld(benchmark::State& state, std::vector<std::string> s
         state.SkipWithError("the screen's script failed");
         return;
     }
-    std::string error;
     int drawn = 0;
     for (auto _ : state) {
         drawn = 0;
         driver.stage().clearDirty();
         for (int tick = 0; tick < 240; ++tick) {
-            driver.run("tick 1", error);
+            (void)driver.run("tick 1");
             if (driver.stage().dirty()) {
                 ++drawn;
                 driver.stage().clearDirty();

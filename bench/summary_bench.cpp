@@ -25,10 +25,11 @@ const Lesson& summaryLesson() {
 
 // Brings a lesson run to summary page `page` (holding, one tick after the last press).
 bool toPage(Driver& driver, int page) {
-    std::string error;
-    bool ok = driver.run("tick 42", error) && driver.run("click s", error) && driver.run("tick 1", error);
-    for (int n = 1; ok && n < page; ++n) ok = driver.run("press summary/N", error) && driver.run("tick 1", error);
-    return ok;
+    for (const char* line : {"tick 42", "click s", "tick 1"})
+        if (driver.run(line).isError()) return false;
+    for (int n = 1; n < page; ++n)
+        if (driver.run("press summary/N").isError() || driver.run("tick 1").isError()) return false;
+    return true;
 }
 
 class Frame {
@@ -52,14 +53,13 @@ private:
 void BM_SummaryPageFirstVisit(benchmark::State& state) {
     const int page = int(state.range(0));
     Frame frame;
-    std::string error;
     for (auto _ : state) {
         state.PauseTiming();
         std::ostringstream out;
         auto driver = std::make_unique<Driver>(summaryLesson(), embeddedAssets(), out);
         bool ok = toPage(*driver, page - 1);
         state.ResumeTiming();
-        if (!ok || !driver->run("press summary/N", error)) {
+        if (!ok || driver->run("press summary/N").isError()) {
             state.SkipWithError("could not reach the page");
             return;
         }
@@ -77,20 +77,19 @@ void BM_SummaryPageRevisit(benchmark::State& state) {
     std::ostringstream out;
     Driver driver(summaryLesson(), embeddedAssets(), out);
     Frame frame;
-    std::string error;
     if (!toPage(driver, page - 1)) {
         state.SkipWithError("could not reach the page");
         return;
     }
     frame.draw(driver);
-    driver.run("press summary/N", error);
+    (void)driver.run("press summary/N");
     frame.draw(driver);
     bool back = true;
     for (auto _ : state) {
-        driver.run(back ? "press summary/P" : "press summary/N", error);
+        (void)driver.run(back ? "press summary/P" : "press summary/N");
         frame.draw(driver);
         state.PauseTiming();
-        driver.run("tick 1", error);
+        (void)driver.run("tick 1");
         back = !back;
         state.ResumeTiming();
     }

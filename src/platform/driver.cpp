@@ -47,14 +47,11 @@ bool parseCount(const std::string& s, long& v) {
 
 }  // namespace
 
-bool writePngReplacing(cairo_surface_t* surface, const std::string& path, std::string& error) {
+ErrorOr<void> writePngReplacing(cairo_surface_t* surface, const std::string& path) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    auto fail = [&](int code) {
-        error = "cannot write \"" + path + "\": " + std::strerror(code);
-        return false;
-    };
+    auto fail = [&](int code) { return Error{"", "cannot write \"" + path + "\": " + std::strerror(code)}; };
     if (base.empty()) return fail(EISDIR);
     std::string temp = dir + "." + base + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
@@ -80,7 +77,7 @@ bool writePngReplacing(cairo_surface_t* surface, const std::string& path, std::s
         ::unlink(temp.c_str());
         return fail(code);
     }
-    return true;
+    return {};
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -109,28 +106,20 @@ bool Driver::controlCentre(const DisplayObject& control, double& x, double& y) {
     return true;
 }
 
-bool Driver::pointerAt(const std::string& path, double& x, double& y, std::string& error) {
+ErrorOr<std::pair<double, double>> Driver::pointerAt(const std::string& path) {
     DisplayObject* o = stage_->find(path);
-    if (!o) {
-        error = "no control at \"" + path + "\"";
-        return false;
-    }
-    if (!controlCentre(*o, x, y)) {
-        error = "\"" + path + "\" is a clip, not a control";
-        return false;
-    }
-    return true;
+    if (!o) return Error{"", "no control at \"" + path + "\""};
+    double x = 0, y = 0;
+    if (!controlCentre(*o, x, y)) return Error{"", "\"" + path + "\" is a clip, not a control"};
+    return std::pair{x, y};
 }
 
-bool Driver::layout(const std::string& path, std::string& error) {
+ErrorOr<void> Driver::layout(const std::string& path) {
     size_t slash = path.rfind('/');
     std::string holderPath = slash == std::string::npos ? "" : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     DisplayObject* holder = holderPath.empty() ? &stage_->root() : stage_->find(holderPath);
-    if (!holder) {
-        error = "no holder at \"" + holderPath + "\"";
-        return false;
-    }
+    if (!holder) return Error{"", "no holder at \"" + holderPath + "\""};
     const Element* found = nullptr;
     if (Clip* c = holder->asClip()) {
         for (const Element& e : c->cls().timeline)
@@ -141,10 +130,8 @@ bool Driver::layout(const std::string& path, std::string& error) {
         for (const Element& e : b->cls().faces[int(b->face())])
             if (e.kind == ElementKind::Block && e.name == name) found = &e;
     }
-    if (!found) {
-        error = "no text block \"" + name + "\" shown on \"" + (holderPath.empty() ? "LessonRoot" : holderPath) + "\"";
-        return false;
-    }
+    if (!found)
+        return Error{"", "no text block \"" + name + "\" shown on \"" + (holderPath.empty() ? "LessonRoot" : holderPath) + "\""};
     nlohmann::json j = text::layoutJson(*stage_->layouts().get(*found->block));
     j["path"] = path;
     Placement p = holder->asClip() ? holder->asClip()->placementOf(*found) : found->placementAt(1);
@@ -154,7 +141,7 @@ bool Driver::layout(const std::string& path, std::string& error) {
     cairo_matrix_transform_point(&all, &x, &y);
     j["stage_origin"] = {x, y};
     out_ << j.dump() << "\n";
-    return true;
+    return {};
 }
 
 struct Driver::Command {
@@ -162,15 +149,15 @@ struct Driver::Command {
     const char* form;  // the usage line
     const char* help;
     int args;          // words after the name; -1: the rest of the line, as one
-    std::function<bool(Driver&, const Args&, std::string&)> run;
+    std::function<ErrorOr<void>(Driver&, const Args&)> run;
 };
 
 const std::vector<Driver::Command>& Driver::commands() {
     auto pointer = [](const char* cmd) {
-        return [cmd](Driver& d, const Args& a, std::string& e) { return d.pointer(cmd, a, e); };
+        return [cmd](Driver& d, const Args& a) { return d.pointer(cmd, a); };
     };
     auto point = [](const char* cmd) {
-        return [cmd](Driver& d, const Args& a, std::string& e) { return d.point(cmd, a, e); };
+        return [cmd](Driver& d, const Args& a) { return d.point(cmd, a); };
     };
     static const std::vector<Command> table = {
         {"tick", "tick N", "advance N display ticks (24 per second)", 1, &Driver::tick},
@@ -187,14 +174,14 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"screenshot", "screenshot FILE", "write a PNG of the stage at the --size (default 1024x768)", 1,
          &Driver::screenshot},
         {"draw", "draw", "draw one frame at the --size without writing it", 0,
-         [](Driver& d, const Args&, std::string&) { return d.draw(); }},
+         [](Driver& d, const Args&) { return d.draw(); }},
         {"state", "state", "print the lesson's state as one JSON line", 0,
-         [](Driver& d, const Args&, std::string&) {
+         [](Driver& d, const Args&) -> ErrorOr<void> {
              d.out_ << d.stage_->state().dump() << "\n";
-             return true;
+             return {};
          }},
         {"layout", "layout PATH", "print the layout of a text block as one JSON line", 1,
-         [](Driver& d, const Args& a, std::string& e) { return d.layout(a[0], e); }},
+         [](Driver& d, const Args& a) { return d.layout(a[0]); }},
     };
     return table;
 }
@@ -208,51 +195,38 @@ std::string Driver::help() {
     return out;
 }
 
-bool Driver::run(const std::string& line, std::string& error) {
+ErrorOr<void> Driver::run(const std::string& line) {
     Args w = words(line);
-    if (w.empty() || w[0][0] == '#') return true;
+    if (w.empty() || w[0][0] == '#') return {};
     auto c = std::find_if(commands().begin(), commands().end(), [&](const Command& c) { return w[0] == c.name; });
-    if (c == commands().end()) {
-        error = "unknown command \"" + w[0] + "\"";
-        return false;
-    }
+    if (c == commands().end()) return Error{"", "unknown command \"" + w[0] + "\""};
     Args args(w.begin() + 1, w.end());
     if (c->args < 0 && args.size() > 1) {
         for (size_t i = 1; i < args.size(); ++i) args[0] += " " + args[i];
         args.resize(1);
     }
-    if (int(args.size()) != (c->args < 0 ? 1 : c->args)) {
-        error = std::string("usage: ") + c->form;
-        return false;
-    }
-    return c->run(*this, args, error);
+    if (int(args.size()) != (c->args < 0 ? 1 : c->args)) return Error{"", std::string("usage: ") + c->form};
+    return c->run(*this, args);
 }
 
-bool Driver::tick(const Args& a, std::string& error) {
+ErrorOr<void> Driver::tick(const Args& a) {
     long n = 0;
-    if (!parseCount(a[0], n)) {
-        error = "tick needs a whole number from 0 to 10000000, not \"" + a[0] + "\"";
-        return false;
-    }
+    if (!parseCount(a[0], n)) return Error{"", "tick needs a whole number from 0 to 10000000, not \"" + a[0] + "\""};
     for (long i = 0; i < n && !stage_->quitRequested(); ++i) stage_->tick();
-    return true;
+    return {};
 }
 
-bool Driver::pointer(const std::string& command, const Args& a, std::string& error) {
-    double x, y;
-    if (!pointerAt(a[0], x, y, error)) return false;
+ErrorOr<void> Driver::pointer(const std::string& command, const Args& a) {
+    auto [x, y] = TRY(pointerAt(a[0]));
     stage_->pointerMove(x, y);
     if (command != "release") stage_->pointerDown(x, y);
     if (command != "press" && !stage_->quitRequested()) stage_->pointerUp(x, y);
-    return true;
+    return {};
 }
 
-bool Driver::point(const std::string& command, const Args& a, std::string& error) {
+ErrorOr<void> Driver::point(const std::string& command, const Args& a) {
     double x, y;
-    if (!parseNumber(a[0], x) || !parseNumber(a[1], y)) {
-        error = "coordinates must be numbers";
-        return false;
-    }
+    if (!parseNumber(a[0], x) || !parseNumber(a[1], y)) return Error{"", "coordinates must be numbers"};
     if (command == "touch") {
         touchDown(*stage_, x, y);
     } else if (command == "untouch") {
@@ -262,17 +236,15 @@ bool Driver::point(const std::string& command, const Args& a, std::string& error
         if (command == "down") stage_->pointerDown(x, y);
         if (command == "up") stage_->pointerUp(x, y);
     }
-    return true;
+    return {};
 }
 
-bool Driver::key(const Args& a, std::string& error) {
+ErrorOr<void> Driver::key(const Args& a) {
     KeyChord chord;
-    if (!parseKeyChord(a[0], chord)) {
-        error = "no key \"" + a[0] + "\" (SDL key names: Tab, Return, Space, PageDown, Left, 1, ctrl+Q...)";
-        return false;
-    }
+    if (!parseKeyChord(a[0], chord))
+        return Error{"", "no key \"" + a[0] + "\" (SDL key names: Tab, Return, Space, PageDown, Left, 1, ctrl+Q...)"};
     pressKey(*stage_, chord);  // F11's full screen has no window to act on here
-    return true;
+    return {};
 }
 
 cairo_surface_t* Driver::frame() {
@@ -284,25 +256,25 @@ cairo_surface_t* Driver::frame() {
     return s;
 }
 
-bool Driver::screenshot(const Args& a, std::string& error) {
+ErrorOr<void> Driver::screenshot(const Args& a) {
     cairo_surface_t* s = frame();
-    bool ok = writePngReplacing(s, a[0], error);
+    ErrorOr<void> written = writePngReplacing(s, a[0]);
     cairo_surface_destroy(s);
-    return ok;
+    return written;
 }
 
 // Draws one frame at the screenshot size without writing it: what a window
 // would show, for measuring.
-bool Driver::draw() {
+ErrorOr<void> Driver::draw() {
     cairo_surface_destroy(frame());
-    return true;
+    return {};
 }
 
 int Driver::runScript(std::istream& script, std::ostream& err) {
-    std::string line, error;
+    std::string line;
     for (long number = 1; std::getline(script, line); ++number) {
-        if (!run(line, error)) {
-            err << "line " << number << ": " << error << "\n";
+        if (ErrorOr<void> done = run(line); done.isError()) {
+            err << "line " << number << ": " << done.error().text() << "\n";
             return 2;
         }
         if (stage_->quitRequested()) {

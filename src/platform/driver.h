@@ -8,7 +8,10 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "base/error.h"
 
 #include "platform/render.h"
 #include "platform/runtime/stage.h"
@@ -20,9 +23,9 @@ public:
     // `width` x `height` is the pixel size screenshots are taken at.
     Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out, int width = 1024, int height = 768);
 
-    // Runs one script line. Returns false with `error` set when the line is bad
-    // or names nothing; nothing of a bad line is carried out.
-    bool run(const std::string& line, std::string& error);
+    // Runs one script line. An error when the line is bad or names nothing;
+    // nothing of a bad line is carried out.
+    ErrorOr<void> run(const std::string& line);
     // Runs a whole script; returns the process exit status (0, or 2 on the
     // first bad line, after printing "line N: ..." to `err`). Stops after the
     // lesson quits, printing one last state line.
@@ -42,14 +45,15 @@ private:
     struct Command;
     static const std::vector<Command>& commands();
 
-    bool tick(const Args& a, std::string& error);
-    bool pointer(const std::string& command, const Args& a, std::string& error);
-    bool point(const std::string& command, const Args& a, std::string& error);
-    bool key(const Args& a, std::string& error);
-    bool screenshot(const Args& a, std::string& error);
-    bool draw();
-    bool layout(const std::string& path, std::string& error);
-    bool pointerAt(const std::string& path, double& x, double& y, std::string& error);
+    ErrorOr<void> tick(const Args& a);
+    ErrorOr<void> pointer(const std::string& command, const Args& a);
+    ErrorOr<void> point(const std::string& command, const Args& a);
+    ErrorOr<void> key(const Args& a);
+    ErrorOr<void> screenshot(const Args& a);
+    ErrorOr<void> draw();
+    ErrorOr<void> layout(const std::string& path);
+    // The centre of the control at `path`, in stage coordinates.
+    ErrorOr<std::pair<double, double>> pointerAt(const std::string& path);
     // A frame of the stage at the screenshot size.
     cairo_surface_t* frame();
 
@@ -64,7 +68,7 @@ bool parseSize(const std::string& text, int& width, int& height);
 
 // Writes `surface` as a PNG at `path` through a temporary file beside it,
 // renamed over `path` only once complete: a failed write leaves no partial
-// file and whatever stood at `path` before. False with `error` set on failure.
-bool writePngReplacing(cairo_surface_t* surface, const std::string& path, std::string& error);
+// file and whatever stood at `path` before.
+ErrorOr<void> writePngReplacing(cairo_surface_t* surface, const std::string& path);
 
 }  // namespace lesson

@@ -212,8 +212,7 @@ std::vector<std::vector<unsigned char>> picturesBeforeAnyClick(const Lesson& les
     Driver d(lesson, embeddedAssets(), out);
     std::vector<std::vector<unsigned char>> pictures;
     auto run = [&](const std::string& line) {
-        std::string error;
-        EXPECT_TRUE(d.run(line, error)) << line << ": " << error;
+        EXPECT_TRUE(succeeded(d.run(line))) << line;
     };
     run("click sce2");
     for (int page = 1; page <= 28; ++page) {

@@ -27,8 +27,7 @@ protected:
     cairo_surface_t* shot(Driver& d) {
         std::string file = (std::filesystem::temp_directory_path() /
                             ("lesson-any-size-" + std::to_string(::getpid()) + ".png")).string();
-        std::string error;
-        EXPECT_TRUE(d.run("screenshot " + file, error)) << error;
+        EXPECT_TRUE(succeeded(d.run("screenshot " + file)));
         cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
         std::filesystem::remove(file);
         return s;
@@ -57,13 +56,12 @@ TEST_P(AnySize, EveryScreenDrawsLetterboxedWithAVisibleFocusRing) {
     const SizeCase& c = GetParam();
     std::ostringstream out;
     Driver d(realLesson(), embeddedAssets(), out, c.width, c.height);
-    std::string error;
     double scale = std::min(c.width / 1024.0, c.height / 768.0);
     int bandX = int((c.width - 1024 * scale) / 2), bandY = int((c.height - 768 * scale) / 2);
     for (const std::vector<std::string>& screen : std::vector<std::vector<std::string>>{
              {"tick 41"}, {"click sce2", "tick 5"}, {"key PageDown", "tick 5"}, {"click MainB", "click s", "tick 2"}}) {
-        for (const std::string& line : screen) ASSERT_TRUE(d.run(line, error)) << line << ": " << error;
-        ASSERT_TRUE(d.run("down -5 -5", error));  // no ring
+        for (const std::string& line : screen) ASSERT_TRUE(succeeded(d.run(line))) << line;
+        ASSERT_TRUE(succeeded(d.run("down -5 -5")));  // no ring
         cairo_surface_t* plain = shot(d);
         ASSERT_EQ(cairo_surface_status(plain), CAIRO_STATUS_SUCCESS);
         EXPECT_EQ(cairo_image_surface_get_width(plain), c.width);
@@ -76,7 +74,7 @@ TEST_P(AnySize, EveryScreenDrawsLetterboxedWithAVisibleFocusRing) {
         }
         int before = ringPixels(plain);
         cairo_surface_destroy(plain);
-        ASSERT_TRUE(d.run("key Tab", error));
+        ASSERT_TRUE(succeeded(d.run("key Tab")));
         cairo_surface_t* focused = shot(d);
         EXPECT_GT(ringPixels(focused), before) << "the ring shows at " << c.name << " after " << screen.front();
         cairo_surface_destroy(focused);
@@ -91,9 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AnySize,
 TEST(AnySize, APixelOfAWindowStillDraws) {
     std::ostringstream out;
     Driver d(realLesson(), embeddedAssets(), out, 1, 1);
-    std::string error;
     for (const char* line : {"tick 41", "key Tab", "draw", "click sce2", "tick 3", "key Tab", "draw"})
-        EXPECT_TRUE(d.run(line, error)) << line << ": " << error;
+        EXPECT_TRUE(succeeded(d.run(line))) << line;
 }
 
 }  // namespace

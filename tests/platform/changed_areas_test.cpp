@@ -19,6 +19,7 @@ namespace lesson {
 namespace {
 
 using testing::Session;
+using testing::succeeded;
 
 struct Surface {
     Surface(int w, int h) : s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)), cr(cairo_create(s)) {}
@@ -177,13 +178,12 @@ TEST(ScreenTypefaces, AFaceOpensWhenAScreenFirstDrawsWithIt) {
     std::unique_ptr<Lesson> lesson = loaded.release();
     std::ostringstream out;
     Driver driver(*lesson, embeddedAssets(), out);
-    std::string error;
     for (const char* line : {"tick 41", "draw", "click sce2", "tick 8", "click Options/MQ_True", "tick 20", "draw",
                              "click MainB", "tick 41"})
-        ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
+        ASSERT_TRUE(succeeded(driver.run(line))) << line;
     EXPECT_TRUE(lesson->typefaces->byId("Font_5")->isOpen());
     EXPECT_FALSE(lesson->typefaces->byId("Font2_9")->isOpen()) << "neither the menu nor the exercises draw with it";
-    for (const char* line : {"click s", "tick 2", "draw"}) ASSERT_TRUE(driver.run(line, error)) << line << ": " << error;
+    for (const char* line : {"click s", "tick 2", "draw"}) ASSERT_TRUE(succeeded(driver.run(line))) << line;
     EXPECT_TRUE(lesson->typefaces->byId("Font2_9")->isOpen()) << "the summary's prose draws with it";
 }
 

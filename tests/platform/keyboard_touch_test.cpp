@@ -317,12 +317,14 @@ TEST(Keyboard, WindowKeysLeaveTheLessonAsItIs) {
 
 TEST(Keyboard, BadKeyNamesAreScriptErrors) {
     Session s;
-    std::string error;
-    EXPECT_FALSE(s.driver().run("key NoSuchKey", error));
-    EXPECT_NE(error.find("no key \"NoSuchKey\""), std::string::npos) << error;
-    EXPECT_FALSE(s.driver().run("key ctrl+", error));
-    EXPECT_FALSE(s.driver().run("key", error));
-    EXPECT_EQ(error, "usage: key NAME");
+    auto errorOf = [&](const std::string& line) {
+        ErrorOr<void> r = s.driver().run(line);
+        return r.isError() ? r.error().text() : std::string("(accepted)");
+    };
+    std::string unknown = errorOf("key NoSuchKey");
+    EXPECT_NE(unknown.find("no key \"NoSuchKey\""), std::string::npos) << unknown;
+    EXPECT_NE(errorOf("key ctrl+"), "(accepted)");
+    EXPECT_EQ(errorOf("key"), "usage: key NAME");
 }
 
 // ------------------------------------------------------------------- touch

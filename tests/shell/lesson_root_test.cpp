@@ -140,8 +140,7 @@ TEST(LessonRoot, ChildrenLiveExactlyWhileTheirFramesAreShown) {
     for (const char* name : {"N", "P", "MainB", "ExitB"}) EXPECT_FALSE(s.control(name).is_null()) << name;
     EXPECT_FALSE(s.clip("Options").is_null());
     // A name whose control is not on the current frame names nothing.
-    std::string error;
-    EXPECT_FALSE(s.driver().run("click s", error));
+    EXPECT_TRUE(s.driver().run("click s").isError());
 }
 
 // The exercises' per-tick check stays attached to the root but acts only in q1:

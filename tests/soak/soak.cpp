@@ -132,10 +132,10 @@ int soak(long totalTicks, unsigned seed) {
         ++runs;
         while (ticks < totalTicks && !driver.stage().quitRequested()) {
             std::istringstream lines(walk.step(ticks));
-            std::string line, error;
+            std::string line;
             while (std::getline(lines, line))
-                if (!driver.run(line, error)) {
-                    std::fprintf(stderr, "step %ld: %s: %s\n", steps, line.c_str(), error.c_str());
+                if (ErrorOr<void> done = driver.run(line); done.isError()) {
+                    std::fprintf(stderr, "step %ld: %s: %s\n", steps, line.c_str(), done.error().text().c_str());
                     return 1;
                 }
             ++steps;

@@ -20,6 +20,13 @@
 
 namespace lesson::testing {
 
+// A step that must succeed, for EXPECT_TRUE/ASSERT_TRUE: its error's text is
+// the failure message.
+inline ::testing::AssertionResult succeeded(const ErrorOr<void>& result) {
+    if (!result.isError()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << result.error().text();
+}
+
 // The real lesson, loaded once for the whole test run.
 inline const Lesson& realLesson() {
     static const std::unique_ptr<Lesson> lesson = [] {
@@ -72,10 +79,7 @@ public:
 
     // Runs script lines; a bad line fails the test.
     void run(std::initializer_list<std::string> lines) {
-        for (const std::string& l : lines) {
-            std::string error;
-            EXPECT_TRUE(driver_.run(l, error)) << l << ": " << error;
-        }
+        for (const std::string& l : lines) EXPECT_TRUE(succeeded(driver_.run(l))) << l;
     }
     void run(const std::string& line) { run({line}); }
     nlohmann::json state() { return driver_.stage().state(); }
@@ -94,8 +98,7 @@ public:
     // Runs a command that may be refused: what it printed, parsed, or nothing.
     std::optional<nlohmann::json> tryPrint(const std::string& line) {
         out_.str("");
-        std::string error;
-        if (!driver_.run(line, error)) return std::nullopt;
+        if (driver_.run(line).isError()) return std::nullopt;
         return nlohmann::json::parse(out_.str());
     }
 
