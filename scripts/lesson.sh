@@ -2,10 +2,11 @@
 # The two commands of the README:
 #   scripts/lesson.sh run    install what is missing, build, start the lesson
 #   scripts/lesson.sh test   install what is missing, build with warnings as
-#                            errors, run the whole suite, check under strace
-#                            what the program opens and starts, run the fuzz targets
-#                            for a bounded time, then run the suite again under
-#                            AddressSanitizer and UndefinedBehaviorSanitizer
+#                            errors, run the suite under AddressSanitizer and
+#                            UndefinedBehaviorSanitizer (with the soak), run the
+#                            fuzz targets for a bounded time, check under strace
+#                            what the program opens and starts, then run the
+#                            whole suite (ctest)
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -25,11 +26,16 @@ case "${1:-}" in
   test)
     scripts/install-deps.sh --test
     build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESSON_WERROR=ON
-    (cd build-test && ctest --output-on-failure -j "$JOBS")
-    scripts/check-syscalls.sh build-test
+    # The suite again under the sanitizers, at -O1: the cases in one process (a
+    # process per case would load the lesson some 1300 times at sanitizer
+    # speed), then the soak's million ticks.
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLESSON_WERROR=ON \
+      -DLESSON_SANITIZE=ON -DLESSON_BENCH=OFF
+    (cd build-asan && export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 &&
+      ./lesson_tests --gtest_brief=1 && ctest --output-on-failure -R '^Soak[.]')
     scripts/fuzz.sh "${LESSON_FUZZ_SECONDS:-60}"
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DLESSON_WERROR=ON -DLESSON_SANITIZE=ON -DLESSON_BENCH=OFF
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$JOBS")
+    scripts/check-syscalls.sh build-test
+    (cd build-test && ctest --output-on-failure -j "$JOBS")
     ;;
   *)
     echo "usage: scripts/lesson.sh run|test" >&2
