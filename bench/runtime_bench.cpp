@@ -16,6 +16,7 @@
 #include "platform/runtime/behaviour.h"
 #include "shell/behaviours.h"
 #include "platform/driver.h"
+#include "lesson_process.h"
 
 namespace lesson {
 namespace {
@@ -30,26 +31,7 @@ const Lesson& lessonOnce() {
 // The whole program: start, load the embedded content, build the stage and
 // draw its first frame (as a window would, without writing a file), then exit. The peak
 // resident size of those runs is reported as peak_rss_mb.
-void BM_ProcessStartToFirstFrame(benchmark::State& state) {
-    const char* script = "/dev/shm/lesson-bench-start.txt";
-    FILE* f = std::fopen(script, "w");
-    std::fputs("draw\n", f);
-    std::fclose(f);
-    for (auto _ : state) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            execl(LESSON_BINARY, LESSON_BINARY, "--headless", "--script", script, (char*)nullptr);
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("lesson failed");
-    }
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
-    std::remove(script);
-}
+void BM_ProcessStartToFirstFrame(benchmark::State& state) { runLessonProcesses(state, "start", "draw\n"); }
 BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 
 namespace {

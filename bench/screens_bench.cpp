@@ -19,6 +19,7 @@
 #include "platform/content/loader.h"
 #include "platform/content/model.h"
 #include "platform/driver.h"
+#include "lesson_process.h"
 #include "shell/behaviours.h"
 #include "text/layout.h"
 
@@ -132,27 +133,11 @@ void BM_PageChange(benchmark::State& state, std::vector<std::string> script, std
 // The whole program over a tour of every page of both activities, a frame drawn
 // on each: peak resident memory of the process, in MB.
 void BM_TourPeakMemory(benchmark::State& state) {
-    const char* script = "/dev/shm/lesson-bench-tour.txt";
-    FILE* f = std::fopen(script, "w");
-    std::fputs("tick 42\nclick sce2\ntick 6\ndraw\n", f);
-    for (int page = 1; page <= 28; ++page) std::fputs("click Options/MQ_A\ntick 20\ndraw\npress N\ntick 2\ndraw\n", f);
-    std::fputs("click MainB\ntick 42\nclick s\ntick 2\ndraw\n", f);
-    for (int page = 1; page <= 36; ++page) std::fputs("press summary/N\ntick 2\ndraw\n", f);
-    std::fclose(f);
-    for (auto _ : state) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            execl(LESSON_BINARY, LESSON_BINARY, "--headless", "--script", script, (char*)nullptr);
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("lesson failed");
-    }
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
-    std::remove(script);
+    std::string script = "tick 42\nclick sce2\ntick 6\ndraw\n";
+    for (int page = 1; page <= 28; ++page) script += "click Options/MQ_A\ntick 20\ndraw\npress N\ntick 2\ndraw\n";
+    script += "click MainB\ntick 42\nclick s\ntick 2\ndraw\n";
+    for (int page = 1; page <= 36; ++page) script += "press summary/N\ntick 2\ndraw\n";
+    runLessonProcesses(state, "tour", script);
 }
 BENCHMARK(BM_TourPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 

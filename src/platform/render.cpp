@@ -55,16 +55,29 @@ void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
     cairo_restore(cr);
 }
 
-void Renderer::drawElement(cairo_t* cr, const Stage& stage, const Element& e, const Placement& p,
-                           const Clip* holder) {
-    double alpha = p.opacity;
-    std::shared_ptr<DisplayObject> obj;
+namespace {
+
+// What an element paints with: its child instance (for a child element; null
+// when the holder shows none) and its opacity, `alpha` times its own. False
+// when it paints nothing (a sound, no instance, or fully transparent).
+bool paints(const Element& e, const Placement& p, const Clip* holder, double& alpha,
+            std::shared_ptr<DisplayObject>& obj) {
+    alpha *= p.opacity;
     if (e.kind == ElementKind::Child) {
         obj = holder ? holder->childFor(e) : nullptr;
-        if (!obj) return;
+        if (!obj) return false;
         alpha *= obj->opacity();
     }
-    if (alpha <= 0 || e.kind == ElementKind::Sound) return;
+    return alpha > 0 && e.kind != ElementKind::Sound;
+}
+
+}  // namespace
+
+void Renderer::drawElement(cairo_t* cr, const Stage& stage, const Element& e, const Placement& p,
+                           const Clip* holder) {
+    double alpha = 1;
+    std::shared_ptr<DisplayObject> obj;
+    if (!paints(e, p, holder, alpha, obj)) return;
     cairo_save(cr);
     cairo_matrix_t up;
     cairo_get_matrix(cr, &up);
@@ -344,14 +357,8 @@ void Renderer::listElement(const Stage& stage, const Element& e, const Placement
                            const cairo_matrix_t& up, double alpha, std::vector<PaintItem>& out) {
     // The same walk as drawElement, and the same matrix products, so an item's
     // matrix is bit for bit the one its drawing uses.
-    alpha *= p.opacity;
     std::shared_ptr<DisplayObject> obj;
-    if (e.kind == ElementKind::Child) {
-        obj = holder ? holder->childFor(e) : nullptr;
-        if (!obj) return;
-        alpha *= obj->opacity();
-    }
-    if (alpha <= 0 || e.kind == ElementKind::Sound) return;
+    if (!paints(e, p, holder, alpha, obj)) return;
     cairo_matrix_t local = placementMatrix(p), m;
     cairo_matrix_multiply(&m, &local, &up);
     if (e.kind != ElementKind::Child) {
