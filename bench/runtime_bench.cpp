@@ -1,5 +1,6 @@
 // Speed and memory of the runtime: whole-process start to the first drawn frame,
-// drawing one frame of the main menu, and a page change of the exercises.
+// drawing one frame of the main menu, the start against the floor program, and
+// the title's frames as the window draws them.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -101,29 +102,7 @@ void BM_DrawMainMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMainMenuFrame)->Unit(benchmark::kMillisecond);
 
-// A page change of the exercises: the press on Next (or Previous), then the
-// next drawn frame at 1024 x 768.
-void BM_ExercisesPageChange(benchmark::State& state) {
-    std::ostringstream out;
-    Driver driver(lessonOnce(), embeddedAssets(), out);
-    (void)driver.run("click sce2");
-    (void)driver.run("tick 6");
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
-    cairo_t* cr = cairo_create(s);
-    bool forward = true;
-    for (auto _ : state) {
-        (void)driver.run(forward ? "press N" : "press P");
-        driver.renderer().draw(cr, driver.stage(), 1024, 768);
-        cairo_surface_flush(s);
-        state.PauseTiming();
-        (void)driver.run("tick 1");  // the per-tick check, as between two presses
-        forward = !forward;
-        state.ResumeTiming();
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-}
-BENCHMARK(BM_ExercisesPageChange)->Unit(benchmark::kMillisecond);
+// A page change of the exercises: BM_PageChange/Exercises in screens_bench.cpp.
 
 // The title animation as the window draws it: each of its 41 frames after the
 // start drawn with drawChanges onto a surface that keeps its pixels, for the
