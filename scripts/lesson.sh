@@ -25,11 +25,13 @@ case "${1:-}" in
     ;;
   test)
     scripts/install-deps.sh --test
-    build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESSON_WERROR=ON
+    # Line tables only (-g1): enough for every backtrace, and much less to compile.
+    build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+      -DLESSON_WERROR=ON
     # The suite again under the sanitizers, at -O1: the cases in one process (a
     # process per case would load the lesson some 1300 times at sanitizer
     # speed), then the soak's million ticks.
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLESSON_WERROR=ON \
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DLESSON_WERROR=ON \
       -DLESSON_SANITIZE=ON -DLESSON_BENCH=OFF
     (cd build-asan && export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 &&
       ./lesson_tests --gtest_brief=1 && ctest --output-on-failure -R '^Soak[.]')
