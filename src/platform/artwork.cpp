@@ -13,24 +13,32 @@ namespace {
 // A raster whose whole inner rectangle is opaque (a backdrop) is kept as that
 // rectangle without alpha: it then paints as a plain copy, several times
 // faster than a blend. The partly covered edge pixels it drops are the
-// artwork's own antialiased boundary, less than a pixel wide.
-cairo_surface_t* opaqueCopy(cairo_surface_t* s, int x0, int y0, int x1, int y1) {
+// artwork's own antialiased boundary, less than a pixel wide. The rectangle
+// is a view of the raster's own pixels (an opaque premultiplied pixel has the
+// same bytes in both formats), which keeps the raster alive: no second copy of
+// a window-sized backdrop is made.
+const cairo_user_data_key_t kViewedRaster{};
+
+cairo_surface_t* opaqueView(cairo_surface_t* s, int x0, int y0, int x1, int y1) {
     cairo_surface_flush(s);
     if (x1 <= x0 || y1 <= y0) return nullptr;
     int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
     for (int y = y0; y < y1; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         for (int x = x0; x < x1; ++x)
             if ((row[x] >> 24) != 0xFF) return nullptr;
     }
-    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0, y1 - y0);
-    cairo_t* cr = cairo_create(rgb);
-    cairo_set_source_surface(cr, s, -x0, -y0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return rgb;
+    cairo_surface_t* rgb = cairo_image_surface_create_for_data(data + std::size_t(y0) * stride + std::size_t(x0) * 4,
+                                                               CAIRO_FORMAT_RGB24, x1 - x0, y1 - y0, stride);
+    auto release = [](void* raster) { cairo_surface_destroy(static_cast<cairo_surface_t*>(raster)); };
+    if (cairo_surface_status(rgb) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_set_user_data(rgb, &kViewedRaster, s, release) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_reference(s);
+        return rgb;
+    }
+    cairo_surface_destroy(rgb);
+    return nullptr;
 }
 struct Extent {
     double minX, minY, maxX, maxY;
@@ -152,18 +160,18 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     cairo_transform(sc, &linear);
     drawVector(sc, p, 1);
     cairo_destroy(sc);
+    std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s);
     // An upright raster may be opaque inside: keep that part without alpha.
     if (linear.xy == 0 && linear.yx == 0) {
         int x0 = int(std::ceil(minX - ox)), y0 = int(std::ceil(minY - oy));
         int x1 = int(std::floor(maxX - ox)), y1 = int(std::floor(maxY - oy));
-        if (cairo_surface_t* rgb = opaqueCopy(s, x0, y0, x1, y1)) {
+        if (cairo_surface_t* rgb = opaqueView(s, x0, y0, x1, y1)) {
             cairo_surface_destroy(s);
             s = rgb;
             ox += x0;
             oy += y0;
         }
     }
-    std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s);
     rasters_.push_front({key, s, ox, oy, bytes});
     byKey_[key] = rasters_.begin();
     bytes_ += bytes;
