@@ -63,6 +63,7 @@ void paint(cairo_t* cr, double alpha) {
 
 ArtCache::~ArtCache() {
     for (Raster& r : rasters_) cairo_surface_destroy(r.surface);
+    for (Pose& q : poses_) cairo_surface_destroy(q.surface);
     for (auto& [name, p] : parsed_)
         if (p.handle) g_object_unref(p.handle);
 }
@@ -188,30 +189,95 @@ void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, d
     raster(asset, p, linear);
 }
 
+void ArtCache::dropPose(std::list<Pose>::iterator it) {
+    poseBytes_ -= it->bytes;
+    poseByKey_.erase(it->key);
+    cairo_surface_destroy(it->surface);
+    poses_.erase(it);
+    // The heap is worth trimming once the motion is over, not at every frame.
+    if (poses_.empty()) dropped_ += 1;
+}
+
+void ArtCache::endFrame() {
+    ++frame_;
+    while (!poses_.empty() && poses_.back().frame + 1 < frame_) dropPose(std::prev(poses_.end()));
+}
+
+const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const cairo_matrix_t& device,
+                                     double rasterScale) {
+    // Keyed by the matrix's exact bits: a pose made ahead is used only by a
+    // frame that would have made the very same one.
+    char key[700];
+    std::snprintf(key, sizeof key, "%s@%a,%a,%a,%a,%a,%a;%a", asset.c_str(), device.xx, device.yx, device.xy,
+                  device.yy, device.x0, device.y0, rasterScale);
+    if (auto it = poseByKey_.find(key); it != poseByKey_.end()) {
+        it->second->frame = frame_;
+        poses_.splice(poses_.begin(), poses_, it->second);
+        return &poses_.front();
+    }
+    cairo_matrix_t upright;
+    cairo_matrix_init_scale(&upright, rasterScale, rasterScale);
+    const Raster* r = raster(asset, p, upright);
+    if (!r) return nullptr;
+    // The raster's pixels to the device: user units are the raster's pixels
+    // scaled back, its corner at (ox, oy).
+    cairo_matrix_t toDevice;
+    cairo_matrix_init_translate(&toDevice, r->ox, r->oy);
+    cairo_matrix_t unscale;
+    cairo_matrix_init_scale(&unscale, 1 / rasterScale, 1 / rasterScale);
+    cairo_matrix_multiply(&toDevice, &toDevice, &unscale);
+    cairo_matrix_multiply(&toDevice, &toDevice, &device);
+    double w = cairo_image_surface_get_width(r->surface), h = cairo_image_surface_get_height(r->surface);
+    auto [minX, minY, maxX, maxY] = extent(w, h, toDevice);
+    if (maxX - minX > 8192 || maxY - minY > 8192) return nullptr;
+    // Bilinear samples reach half a pixel past the corners' hull.
+    int x0 = int(std::floor(minX)) - 1, y0 = int(std::floor(minY)) - 1;
+    int x1 = int(std::ceil(maxX)) + 1, y1 = int(std::ceil(maxY)) + 1;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_t* sc = cairo_create(s);
+    cairo_translate(sc, -x0, -y0);
+    cairo_transform(sc, &device);
+    cairo_scale(sc, 1 / rasterScale, 1 / rasterScale);
+    cairo_set_source_surface(sc, r->surface, r->ox, r->oy);
+    cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_BILINEAR);
+    cairo_paint(sc);
+    cairo_destroy(sc);
+    std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s);
+    poses_.push_front({key, s, x0, y0, bytes, frame_});
+    poseByKey_[key] = poses_.begin();
+    poseBytes_ += bytes;
+    while (poseBytes_ > kPoseBudget && poses_.size() > 1) dropPose(std::prev(poses_.end()));
+    return &poses_.front();
+}
+
+void ArtCache::preparePose(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
+    Parsed& p = parsed(asset);
+    if (p.handle && p.w > 0 && p.h > 0 && rasterScale > 0) pose(asset, p, device, rasterScale);
+}
+
 void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, double alpha) {
     Parsed& p = parsed(asset);
     if (!p.handle || p.w <= 0 || p.h <= 0) return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    // The raster is keyed by the linear part of the device transform (scale
-    // and rotation); the translation only moves where it is copied.
-    cairo_matrix_t linear = m;
-    linear.x0 = linear.y0 = 0;
     bool exact = rasterScale <= 0 || (m.xx == rasterScale && m.yy == rasterScale && m.xy == 0 && m.yx == 0);
     if (!exact) {
-        cairo_matrix_t upright;
-        cairo_matrix_init_scale(&upright, rasterScale, rasterScale);
-        if (const Raster* r = raster(asset, p, upright)) {
-            // User units become the raster's pixels; its corner stands at (ox, oy).
+        // In motion: the upright raster resampled into this frame's pose, which
+        // is then copied on whole pixels (a transformed paint straight onto the
+        // target would cost several times a copy, within the frame).
+        if (const Pose* q = pose(asset, p, m, rasterScale)) {
             cairo_save(cr);
-            cairo_scale(cr, 1 / rasterScale, 1 / rasterScale);
-            cairo_set_source_surface(cr, r->surface, r->ox, r->oy);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, q->surface, q->x, q->y);
             paint(cr, alpha);
             cairo_restore(cr);
             return;
         }
     }
+    // The raster is keyed by the linear part of the device transform (scale
+    // and rotation); the translation only moves where it is copied.
+    cairo_matrix_t linear = m;
+    linear.x0 = linear.y0 = 0;
     const Raster* r = raster(asset, p, linear);
     if (!r) {
         // Too large to keep (drawn from the vectors), or smaller than a pixel.

@@ -2,7 +2,9 @@
 // given device scale and rotation it is rasterised once and reused, so a held
 // screen costs a blit per picture, and a new window size re-renders it crisp,
 // never stretched. The rasters kept are bounded in bytes, the least recently
-// used given up first.
+// used given up first. An artwork in motion is resampled from one upright
+// raster into a pose for each frame it moves through; a pose lives for a frame
+// or two (it can be made ahead, between ticks) in a small store of its own.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +40,11 @@ public:
     void draw(cairo_t* cr, const std::string& asset, double rasterScale = 0, double alpha = 1);
     // Makes the raster `draw` would use under the device matrix `device`, without drawing.
     void prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale = 0);
+    // Makes the pose `draw` with this `rasterScale` > 0 would paint under `device`.
+    void preparePose(const std::string& asset, const cairo_matrix_t& device, double rasterScale);
+    // Ends a frame: the poses neither drawn in it nor made for the coming one are given up.
+    void endFrame();
+    std::size_t poseBytes() const { return poseBytes_; }
     // The artwork's intrinsic size in logical pixels (0 x 0 when unknown).
     void size(const std::string& asset, double& w, double& h);
 
@@ -62,7 +69,21 @@ private:
         double ox, oy;  // device offset of the raster's corner from the artwork's origin
         std::size_t bytes;
     };
+    // An artwork in motion resampled under one whole device matrix, placed with
+    // its corner on the device pixel (x, y).
+    struct Pose {
+        std::string key;
+        cairo_surface_t* surface;
+        int x, y;
+        std::size_t bytes;
+        unsigned long frame;  // the last frame that drew it or was about to
+    };
+    // A few frames of every artwork moving at once, at any window size.
+    static constexpr std::size_t kPoseBudget = std::size_t(24) << 20;
+
     Parsed& parsed(const std::string& asset);
+    const Pose* pose(const std::string& asset, Parsed& p, const cairo_matrix_t& device, double rasterScale);
+    void dropPose(std::list<Pose>::iterator it);
     void drawVector(cairo_t* cr, Parsed& p, double alpha);
     // The raster of the artwork under this linear transform (no translation),
     // made when missing; null when it would be empty or too large.
@@ -75,6 +96,10 @@ private:
     std::list<Raster> rasters_;  // most recently used first
     std::unordered_map<std::string, std::list<Raster>::iterator> byKey_;
     std::size_t bytes_ = 0, budget_ = kDefaultBudget, dropped_ = 0;
+    std::list<Pose> poses_;  // most recently made or drawn first
+    std::unordered_map<std::string, std::list<Pose>::iterator> poseByKey_;
+    std::size_t poseBytes_ = 0;
+    unsigned long frame_ = 0;
 };
 
 }  // namespace lesson

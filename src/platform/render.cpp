@@ -53,6 +53,7 @@ void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
     drawClip(cr, stage, stage.root());
     stage.focus().draw(cr);
     cairo_restore(cr);
+    art_.endFrame();
 }
 
 namespace {
@@ -287,10 +288,14 @@ bool Renderer::prepareChildren(const Stage& stage, const std::vector<Element>& e
                         (moving || (p.sx == before.sx && p.sy == before.sy && p.rotation == before.rotation));
             before = p;
             movedBefore = moving;
-            if (same) continue;
+            // A moving artwork's next poses: the frames that paint them then only copy.
+            bool pose = moving && live && f > live->frame() && f <= live->frame() + kPosesAhead;
+            if (same && !pose) continue;
             if (f > first && !more()) return false;
             cairo_matrix_t local = placementMatrix(p), device;
             cairo_matrix_multiply(&device, &local, &m);
+            if (pose) art_.preparePose(e.asset, device, uprightScale(e, m));
+            if (same) continue;
             art_.prepare(e.asset, device, moving ? uprightScale(e, m) : 0);
             // A clip that plays once holds its last frame: that pose is held.
             if (moving && f == frames) art_.prepare(e.asset, device, 0);
