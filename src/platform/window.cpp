@@ -60,6 +60,9 @@ class TickClock {
 public:
     TickClock() : freq_(SDL_GetPerformanceFrequency()), length_(freq_ / kTicksPerSecond),
                   next_(SDL_GetPerformanceCounter() + length_) {}
+    // The first tick is due a tick after now: the animation starts with the
+    // first picture on screen, however long that took to draw.
+    void restart() { next_ = SDL_GetPerformanceCounter() + length_; }
     // Milliseconds to wait for input before the next tick is due, rounded up:
     // a wait that ends a fraction early would only poll again and again.
     int msToNextTick() const {
@@ -176,9 +179,14 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
     Screen screen(sdl, assets);
     FrameTimes times;
     TickClock clock;
+    // The time left before the next tick makes ready what the coming frames
+    // will draw, so no frame has to rasterise a picture itself.
+    auto prepare = [&] { screen.prepareAhead(stage, [&clock] { return clock.msToNextTick() > kPrepareSlackMs; }); };
     screen.present(stage);
     times.presented(stage, screen);
     stage.sounds().openDevice();
+    clock.restart();
+    prepare();
     while (!stage.quitRequested()) {
         waitAndHandleInput(clock.msToNextTick(), stage, screen, input, sdl);
         times.woke();
@@ -186,9 +194,7 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
         if (stage.dirty() && !stage.quitRequested()) {
             screen.present(stage);
             times.presented(stage, screen);
-            // The time left before the next tick makes ready what the coming
-            // frames will draw, so no frame has to rasterise a picture itself.
-            screen.prepareAhead(stage, [&clock] { return clock.msToNextTick() > kPrepareSlackMs; });
+            prepare();
         }
     }
     return 0;
