@@ -4,6 +4,7 @@
 // in bytes; screenshots read back as the pixels drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,6 +121,24 @@ TEST(ArtCacheBudget, RastersKeptStayWithinTheBudgetInBytes) {
     EXPECT_EQ(art.rasterCount(), 0u);
 }
 
+// The title's moving pictures are painted from poses made a frame or two
+// ahead; once the motion is over none of them is kept.
+TEST(ArtCacheBudget, PosesLastOnlyWhileTheTitleMoves) {
+    Session s;
+    Renderer& renderer = s.driver().renderer();
+    Surface target(1920, 1440);
+    std::size_t most = 0;
+    for (int tick = 0; tick < 48; ++tick) {
+        renderer.prepareAhead(s.stage(), 1920, 1440, [] { return true; });
+        s.run("tick 1");
+        renderer.drawChanges(target.cr, s.stage(), 1920, 1440);
+        most = std::max(most, renderer.art().poseBytes());
+    }
+    EXPECT_GT(most, 0u) << "the title's rays, leaf and sun move through poses";
+    EXPECT_LT(most, std::size_t(24) << 20) << "a few frames' poses at most";
+    EXPECT_EQ(renderer.art().poseBytes(), 0u) << "the title holds its last frame: no pose is needed";
+}
+
 TEST(ArtCacheBudget, ARasterLargerThanTheBudgetIsStillDrawn) {
     Session s;
     s.driver().renderer().art().setBudget(1);
@@ -158,7 +177,9 @@ TEST_P(ScreenshotPng, ReadsBackAsThePixelsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Renderer, ScreenshotPng,
                          ::testing::Values(PngCase{"Stage", 1024, 768}, PngCase{"OnePixel", 1, 1},
-                                           PngCase{"OddWidth", 333, 250}, PngCase{"Tall", 240, 900}),
+                                           PngCase{"OddWidth", 333, 250}, PngCase{"Tall", 240, 900},
+                                           // deflated into many chunks
+                                           PngCase{"Large", 2560, 1920}),
                          testing::byName);
 
 TEST(ScreenshotPng, ASurfaceWithAlphaOrAnUnwritableFileIsRefused) {
