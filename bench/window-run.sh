@@ -36,7 +36,8 @@ if [ -z "$display" ]; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 fi
 export DISPLAY="$display"
-exec python3 - "$binary" "$quick" "$only" <<'PYTHON'
+# Not exec: the trap must still stop the Xvfb started above.
+python3 - "$binary" "$quick" "$only" <<'PYTHON'
 import os, subprocess, sys, tempfile, threading, time
 
 binary, quick, only = os.path.abspath(sys.argv[1]), sys.argv[2] == "1", sys.argv[3]
