@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace lesson {
 
@@ -191,11 +192,13 @@ void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, d
 
 void ArtCache::dropPose(std::list<Pose>::iterator it) {
     poseBytes_ -= it->bytes;
+    posesDropped_ += it->bytes;
     poseByKey_.erase(it->key);
     cairo_surface_destroy(it->surface);
     poses_.erase(it);
-    // The heap is worth trimming once the motion is over, not at every frame.
-    if (poses_.empty()) dropped_ += 1;
+    // Counted as given up once the motion is over (the heap is then worth
+    // trimming), not at every frame of it.
+    if (poses_.empty()) dropped_ += std::exchange(posesDropped_, 0);
 }
 
 void ArtCache::endFrame() {

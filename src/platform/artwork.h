@@ -55,7 +55,7 @@ public:
     void dropRasters();
     std::size_t rasterBytes() const { return bytes_; }
     std::size_t rasterCount() const { return rasters_.size(); }
-    // The bytes of every raster given up so far.
+    // The bytes of every raster given up so far (poses: once none is left).
     std::size_t droppedBytes() const { return dropped_; }
 
 private:
@@ -98,7 +98,7 @@ private:
     std::size_t bytes_ = 0, budget_ = kDefaultBudget, dropped_ = 0;
     std::list<Pose> poses_;  // most recently made or drawn first
     std::unordered_map<std::string, std::list<Pose>::iterator> poseByKey_;
-    std::size_t poseBytes_ = 0;
+    std::size_t poseBytes_ = 0, posesDropped_ = 0;
     unsigned long frame_ = 0;
 };
 

@@ -272,7 +272,8 @@ bool Renderer::prepareChildren(const Stage& stage, const std::vector<Element>& e
             if (!prepareChild(stage, e, obj.get(), first, m, more)) return false;
             continue;
         }
-        if (from == to && live) continue;  // on screen already
+        // What a held clip shows now may never have been drawn (transparent, or
+        // outside the stage until it moves in): a raster already made costs a lookup.
         if (!more()) return false;
         if (e.kind != ElementKind::Art) {
             stage.layouts().get(*e.block);
@@ -284,7 +285,8 @@ bool Renderer::prepareChildren(const Stage& stage, const std::vector<Element>& e
         for (int f = first; f <= last; ++f) {
             Placement p = e.placementAt(f);
             bool moving = motion(e).linearChanges && !holdsPose(e, frames, f);
-            bool same = f > first && moving == movedBefore &&
+            // A clip that plays once holds its last frame: that pose is held, and needs its own raster.
+            bool same = f > first && moving == movedBefore && !(moving && f == frames) &&
                         (moving || (p.sx == before.sx && p.sy == before.sy && p.rotation == before.rotation));
             before = p;
             movedBefore = moving;
@@ -297,7 +299,6 @@ bool Renderer::prepareChildren(const Stage& stage, const std::vector<Element>& e
             if (pose) art_.preparePose(e.asset, device, uprightScale(e, m));
             if (same) continue;
             art_.prepare(e.asset, device, moving ? uprightScale(e, m) : 0);
-            // A clip that plays once holds its last frame: that pose is held.
             if (moving && f == frames) art_.prepare(e.asset, device, 0);
         }
     }

@@ -139,6 +139,23 @@ TEST(ArtCacheBudget, PosesLastOnlyWhileTheTitleMoves) {
     EXPECT_EQ(renderer.art().poseBytes(), 0u) << "the title holds its last frame: no pose is needed";
 }
 
+// What the window makes ready between ticks is all a title frame draws from:
+// pictures that arrive transparent or from outside the stage, and the pose a
+// picture holds at the end, are rasterised ahead too.
+TEST(ArtCacheBudget, TitleFramesDrawOnlyWhatWasMadeAhead) {
+    Session s;
+    Renderer& renderer = s.driver().renderer();
+    Surface target(1024, 768);
+    renderer.drawChanges(target.cr, s.stage(), 1024, 768);
+    for (int tick = 1; tick <= 44; ++tick) {
+        renderer.prepareAhead(s.stage(), 1024, 768, [] { return true; });
+        s.run("tick 1");
+        std::size_t rasters = renderer.art().rasterCount();
+        renderer.drawChanges(target.cr, s.stage(), 1024, 768);
+        EXPECT_EQ(renderer.art().rasterCount(), rasters) << "a raster was made while drawing tick " << tick;
+    }
+}
+
 TEST(ArtCacheBudget, ARasterLargerThanTheBudgetIsStillDrawn) {
     Session s;
     s.driver().renderer().art().setBudget(1);
