@@ -94,7 +94,7 @@ private:
                       const cairo_matrix_t& m, const std::function<bool()>& more);
 
     static constexpr int kFramesAhead = 48;  // two seconds of a playing clip
-    static constexpr int kPosesAhead = 2;    // the poses of moving artwork: a frame each
+    static constexpr int kPosesAhead = 1;    // the poses of moving artwork: the next frame's
 
     ArtCache art_;
     std::map<const Element*, Motion> motions_;
