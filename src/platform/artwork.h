@@ -78,8 +78,9 @@ private:
         std::size_t bytes;
         unsigned long frame;  // the last frame that drew it or was about to
     };
-    // A few frames of every artwork moving at once, at any window size.
-    static constexpr std::size_t kPoseBudget = std::size_t(24) << 20;
+    // A frame of every artwork the title moves at once, up to 3840 x 2160 (the
+    // poses of a frame already drawn are the first given up for the next).
+    static constexpr std::size_t kPoseBudget = std::size_t(8) << 20;
 
     Parsed& parsed(const std::string& asset);
     const Pose* pose(const std::string& asset, Parsed& p, const cairo_matrix_t& device, double rasterScale);

@@ -135,7 +135,7 @@ TEST(ArtCacheBudget, PosesLastOnlyWhileTheTitleMoves) {
         most = std::max(most, renderer.art().poseBytes());
     }
     EXPECT_GT(most, 0u) << "the title's rays, leaf and sun move through poses";
-    EXPECT_LT(most, std::size_t(24) << 20) << "a few frames' poses at most";
+    EXPECT_LE(most, std::size_t(8) << 20) << "a frame's poses or two at most";
     EXPECT_EQ(renderer.art().poseBytes(), 0u) << "the title holds its last frame: no pose is needed";
 }
 
