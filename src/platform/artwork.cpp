@@ -143,7 +143,8 @@ void ArtCache::trim(std::size_t keep) {
     }
 }
 
-const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear) {
+const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear,
+                                         bool ahead) {
     char key[600];
     std::snprintf(key, sizeof key, "%s@%.4f,%.4f,%.4f,%.4f", asset.c_str(), linear.xx, linear.yx, linear.xy,
                   linear.yy);
@@ -156,6 +157,8 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     // One pixel of room on every side for antialiased edges.
     double ox = std::floor(minX) - 1, oy = std::floor(minY) - 1;
     int pw = int(std::ceil(maxX) - ox) + 1, ph = int(std::ceil(maxY) - oy) + 1;
+    if (ahead && bytes_ + std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pw)) * ph > budget_)
+        return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     cairo_t* sc = cairo_create(s);
     cairo_translate(sc, -ox, -oy);
@@ -187,7 +190,7 @@ void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, d
     cairo_matrix_t linear = device;
     linear.x0 = linear.y0 = 0;
     if (rasterScale > 0) cairo_matrix_init_scale(&linear, rasterScale, rasterScale);
-    raster(asset, p, linear);
+    raster(asset, p, linear, true);
 }
 
 void ArtCache::dropPose(std::list<Pose>::iterator it) {
@@ -207,7 +210,7 @@ void ArtCache::endFrame() {
 }
 
 const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const cairo_matrix_t& device,
-                                     double rasterScale) {
+                                     double rasterScale, bool ahead) {
     // Keyed by the matrix's exact bits: a pose made ahead is used only by a
     // frame that would have made the very same one.
     char key[700];
@@ -220,7 +223,7 @@ const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const 
     }
     cairo_matrix_t upright;
     cairo_matrix_init_scale(&upright, rasterScale, rasterScale);
-    const Raster* r = raster(asset, p, upright);
+    const Raster* r = raster(asset, p, upright, ahead);
     if (!r) return nullptr;
     // The raster's pixels to the device: user units are the raster's pixels
     // scaled back, its corner at (ox, oy).
@@ -236,6 +239,14 @@ const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const 
     // Bilinear samples reach half a pixel past the corners' hull.
     int x0 = int(std::floor(minX)) - 1, y0 = int(std::floor(minY)) - 1;
     int x1 = int(std::ceil(maxX)) + 1, y1 = int(std::ceil(maxY)) + 1;
+    if (ahead) {
+        // Made ahead, a pose takes the room of those already drawn, never of
+        // one made for the coming frame.
+        std::size_t need = std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, x1 - x0)) * (y1 - y0);
+        while (poseBytes_ + need > kPoseBudget && !poses_.empty() && poses_.back().frame < frame_)
+            dropPose(std::prev(poses_.end()));
+        if (poseBytes_ + need > kPoseBudget) return nullptr;
+    }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
     cairo_t* sc = cairo_create(s);
     cairo_translate(sc, -x0, -y0);
@@ -255,7 +266,7 @@ const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const 
 
 void ArtCache::preparePose(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
     Parsed& p = parsed(asset);
-    if (p.handle && p.w > 0 && p.h > 0 && rasterScale > 0) pose(asset, p, device, rasterScale);
+    if (p.handle && p.w > 0 && p.h > 0 && rasterScale > 0) pose(asset, p, device, rasterScale, true);
 }
 
 void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, double alpha) {

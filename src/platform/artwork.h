@@ -78,17 +78,21 @@ private:
         std::size_t bytes;
         unsigned long frame;  // the last frame that drew it or was about to
     };
-    // A frame of every artwork the title moves at once, up to 3840 x 2160 (the
-    // poses of a frame already drawn are the first given up for the next).
-    static constexpr std::size_t kPoseBudget = std::size_t(8) << 20;
+    // A frame of every artwork the title moves at once, up to 2560 x 1920 (the
+    // poses of a frame already drawn are the first given up for the next);
+    // larger windows make some of theirs within the frame.
+    static constexpr std::size_t kPoseBudget = std::size_t(4) << 20;
 
     Parsed& parsed(const std::string& asset);
-    const Pose* pose(const std::string& asset, Parsed& p, const cairo_matrix_t& device, double rasterScale);
+    const Pose* pose(const std::string& asset, Parsed& p, const cairo_matrix_t& device, double rasterScale,
+                     bool ahead = false);
     void dropPose(std::list<Pose>::iterator it);
     void drawVector(cairo_t* cr, Parsed& p, double alpha);
     // The raster of the artwork under this linear transform (no translation),
     // made when missing; null when it would be empty or too large.
-    const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear);
+    // Made ahead (`ahead`), only where it fits the budget: making ready never
+    // pushes out a raster, which at a large window size could be one on screen.
+    const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear, bool ahead = false);
     // Gives up the least recently used rasters over the budget, keeping at least `keep`.
     void trim(std::size_t keep);
 

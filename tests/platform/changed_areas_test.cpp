@@ -135,7 +135,7 @@ TEST(ArtCacheBudget, PosesLastOnlyWhileTheTitleMoves) {
         most = std::max(most, renderer.art().poseBytes());
     }
     EXPECT_GT(most, 0u) << "the title's rays, leaf and sun move through poses";
-    EXPECT_LE(most, std::size_t(8) << 20) << "a frame's poses or two at most";
+    EXPECT_LE(most, std::size_t(4) << 20) << "a frame's poses at most";
     EXPECT_EQ(renderer.art().poseBytes(), 0u) << "the title holds its last frame: no pose is needed";
 }
 
@@ -153,6 +153,24 @@ TEST(ArtCacheBudget, TitleFramesDrawOnlyWhatWasMadeAhead) {
         std::size_t rasters = renderer.art().rasterCount();
         renderer.drawChanges(target.cr, s.stage(), 1024, 768);
         EXPECT_EQ(renderer.art().rasterCount(), rasters) << "a raster was made while drawing tick " << tick;
+    }
+}
+
+// With more on screen than the budget holds (a very large window), making
+// ready ahead must not push out what the next frame draws again: it makes
+// only what fits.
+TEST(ArtCacheBudget, MakingReadyAheadNeverPushesOutARaster) {
+    Session s;
+    Renderer& renderer = s.driver().renderer();
+    renderer.art().setBudget(7u << 19);  // the menu backdrop (3 MB) and a little more
+    Surface target(1024, 768);
+    for (int tick = 0; tick < 30; ++tick) {
+        s.run("tick 1");
+        renderer.drawChanges(target.cr, s.stage(), 1024, 768);
+        std::size_t dropped = renderer.art().droppedBytes();
+        renderer.prepareAhead(s.stage(), 1024, 768, [] { return true; });
+        EXPECT_EQ(renderer.art().droppedBytes(), dropped) << "after tick " << tick;
+        EXPECT_LE(renderer.art().rasterBytes(), std::size_t(7) << 19);
     }
 }
 
