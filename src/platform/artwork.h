@@ -33,10 +33,11 @@ public:
     ArtCache& operator=(const ArtCache&) = delete;
 
     // Draws the artwork with its origin at the current (0,0), at its own size
-    // in the current user space. With `rasterScale` > 0 it is painted from an
-    // upright raster at that device scale, transformed to the current matrix
-    // (an artwork in motion); otherwise from a raster made for the current
-    // scale and rotation, copied on whole pixels. `alpha` is its opacity.
+    // in the current user space. With `rasterScale` > 0 (an artwork in motion)
+    // it is copied from its pose under the current matrix, resampled from an
+    // upright raster at that device scale; otherwise from a raster made for the
+    // current scale and rotation. Either is copied on whole pixels. `alpha` is
+    // its opacity.
     void draw(cairo_t* cr, const std::string& asset, double rasterScale = 0, double alpha = 1);
     // Makes the raster `draw` would use under the device matrix `device`, without drawing.
     void prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale = 0);

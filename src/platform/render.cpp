@@ -262,8 +262,8 @@ bool Renderer::prepareAhead(const Stage& stage, int width, int height, const std
 
 bool Renderer::prepareChildren(const Stage& stage, const std::vector<Element>& elements, int from, int to,
                                const Clip* live, const cairo_matrix_t& m, const std::function<bool()>& more) {
-    // A held clip shows no other frame until something happens: only its
-    // children are looked into.
+    // A held clip shows no other frame until something happens: only what it
+    // shows now, and its children, are looked into.
     for (const Element& e : elements) {
         if (e.last < from || e.first > to || e.kind == ElementKind::Sound) continue;
         int first = std::max(e.first, from), last = std::min(e.last, to);
