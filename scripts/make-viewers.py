@@ -50,7 +50,8 @@ BOX_CACHE = load_boxes()
 
 def run_key(runs):
     """Boxes are kept by what decides them: each run's text, size and weight."""
-    return " | ".join(f"{r['size']}{'n' if r.get('weight') == 'normal' else 'b'} {r['text']}" for r in runs)
+    return " | ".join(f"{r['size']}{'n' if r.get('weight') == 'normal' else 'b'}"
+                      f"{'^' if r.get('baselineShift') == 'superscript' else ''} {r['text']}" for r in runs)
 
 
 def estimate(runs):
@@ -735,7 +736,9 @@ def p11():
                              (334, cy + dy + 40, math.degrees(math.atan2(dy * 0.6 + 28, -54))), 8))
     v.picture("\n".join(body) + "\n")
     v.label("أكسجين ثقيل", 346, 76, "l", "gas-heavy", (240, 76))
-    v.label("O18", 150, 158, "r", "o18", (182, 158))
+    # the isotope as chemists write it, ¹⁸O: the mass number raised before the symbol
+    v.text([{"style": "pictureLabel", "size": 20, "color": BLACK, "text": "18", "baselineShift": "superscript"},
+            {"style": "pictureLabel", "size": 20, "color": BLACK, "text": "O"}], 150, 158, "r", "o18", (182, 158))
     v.label("ضوء", 414, 194, "c", "lamp", (414, 152), side="top")
     v.label("طحلب أخضر", 150, 236, "r", "algae", (214, 257))
     v.label("أكسجين عادى", 346, 340, "l", "gas-normal", (240, 340))
