@@ -1,4 +1,4 @@
-#include "platform/content/model.h"
+#include "content/model.h"
 
 #include "text/typefaces.h"
 
