@@ -35,14 +35,53 @@ ARROW_X, ARROW_GAP, ARROW_W, ARROW_BOTTOM = 8, 4, 40, 34
 
 # -- the viewers -------------------------------------------------------------------------
 #
-# A label: (text or [paragraph texts], anchor, label) with
-#   anchor = ("l" | "r" | "c", x, y): the box's left edge, right edge or centre at x, its top at y
-#   label  = (target id, [px, py]) or (target id, [px, py], side) or None
-# Options per block go in a dict as a fourth item: size, color, frames.
+# Each viewer's place, size, pages and pictures; its texts (titles and labels, with the
+# element each label names and where its leader ends) are in TEXTS, read by viewer_texts().
+
+TEXTS = VIEWERS_DIR + "/labels.json"
+ANCHORS = {"left": "l", "right": "r", "center": "c"}
 
 
-def L(text, anchor, label, **opts):
-    return {"text": text, "anchor": anchor, "label": label, **opts}
+def block_of(t, where):
+    """A text of labels.json as this script places it: by the side its `left`, `right` or
+    `center` names at that x, its top at `top`; a title, or a label with its target."""
+    anchors = [k for k in ANCHORS if k in t]
+    kinds = [k for k in ("title", "label") if k in t]
+    if len(anchors) != 1 or "top" not in t or len(kinds) != 1:
+        sys.exit(f"{TEXTS}: {where}: a text is a title or a label, and stands by one of left, right, "
+                 f"center and by its top")
+    b = {"text": t[kinds[0]], "anchor": (ANCHORS[anchors[0]], t[anchors[0]], t["top"]), "label": None}
+    if "target" in t:
+        b["label"] = (t["target"], t["point"], t["from"]) if "from" in t else (t["target"], t["point"])
+    if kinds[0] == "title":
+        b["title"] = True
+    for key in ("size", "color", "frames"):
+        if key in t:
+            b[key] = t[key]
+    if "box" in t:
+        b["paragraphBox"] = t["box"]
+    return b
+
+
+def viewer_texts():
+    """class -> (blocks, scheme items, scheme links) from TEXTS."""
+    doc = json.load(open(TEXTS, encoding="utf-8"))
+    out = {}
+    mine = {v["class"] for v in VIEWERS}
+    for v in doc["viewers"]:
+        if v["class"] not in mine:
+            continue
+        blocks, scheme = [], []
+        for i, t in enumerate(v["texts"]):
+            where = f"{v['class']} text {i + 1}"
+            if "scheme" in t:
+                # a box of the page-20 scheme (or a word on its arrows), centred at its point
+                scheme.append((t["text"], t["center"], t["middle"], t["scheme"]))
+            else:
+                blocks.append(block_of(t, where))
+                scheme.append(None)
+        out[v["class"]] = (blocks, scheme, v.get("links", []))
+    return out
 
 
 VIEWERS = [
@@ -50,15 +89,6 @@ VIEWERS = [
         "class": "Pictuer19_81", "page": 19, "place": [30, 68], "size": [480, 600],
         "art": [("p19-digestive-system.svg", None)],
         # The title is a fixed-width paragraph block with an empty second paragraph.
-        "blocks": [
-            L(["الجهاز الهضمى فى الإنسان", ""], ("r", 476, 4), None, title=True, size=22,
-              paragraphBox=[250, 58]),
-            L("الفم", ("r", 186, 104), ("mouth", [232, 117])),
-            L("المرىء", ("l", 292, 178), ("oesophagus", [244, 190])),
-            L("المعدة", ("l", 372, 292), ("stomach", [330, 300])),
-            L("الأمعاء الدقيقة", ("r", 106, 430), ("small-intestine", [200, 440])),
-            L(["الأمعاء", "الغليظة"], ("l", 372, 430), ("large-intestine", [331, 446])),
-        ],
     },
     {
         "class": "Pictuer20_83", "page": 20, "place": [30, 160], "size": [964, 508],
@@ -67,156 +97,36 @@ VIEWERS = [
     {
         "class": "Pictuer22_86", "page": 22, "place": [30, 68], "size": [480, 600],
         "art": [("p22-salivary-glands.svg", None)],
-        "blocks": [
-            L("الغدد اللعابية", ("r", 476, 4), None, title=True, size=24),
-            L("قناة الغدة النكفية", ("l", 340, 250), ("parotid-duct", [205, 290])),
-            L("الغدة النكفية", ("l", 340, 300), ("parotid", [235, 316])),
-            L("اللسان", ("r", 62, 322), ("tongue", [126, 332])),
-            L("الغدة تحت اللسانية", ("r", 210, 500), ("sublingual", [142, 353])),
-            L("الغدة تحت الفكية", ("l", 340, 400), ("submandibular", [195, 386])),
-        ],
     },
     {
         "class": "Pictuer25_90", "page": 25, "place": [30, 68], "size": [480, 600],
         "art": [("p25-stomach.svg", None)],
-        "blocks": [
-            L("المعدة", ("r", 476, 4), None, title=True, size=24),
-            L("المرىء", ("r", 200, 96), ("oesophagus", [232, 110])),
-            L("فتحة الفؤاد", ("r", 200, 196), ("cardiac-opening", [240, 194])),
-            L("جدار المعدة", ("r", 476, 70), ("wall", [372, 140])),
-            L("فتحة البواب", ("l", 130, 292), ("pylorus", [116, 372])),
-            L("الاثنى عشر", ("l", 114, 470), ("duodenum", [86, 448])),
-        ],
     },
     {
         "class": "Pictuer26_93", "page": 26, "place": [30, 68], "size": [560, 600],
         "art": [("p26-stomach-liver-pancreas.svg", None)],
-        "blocks": [
-            L("المعدة والاثنى عشر والكبد والبنكرياس", ("r", 556, 4), None, title=True, size=22),
-            L("الكبد", ("r", 100, 30), ("liver", [120, 110])),
-            L("المرىء", ("l", 436, 112), ("oesophagus", [418, 168])),
-            L("المعدة", ("r", 558, 170), ("stomach", [480, 230])),
-            L("الحويصلة الصفراوية", ("r", 136, 230), ("gall-bladder", [152, 240]), size=18),
-            L("القناة الحويصلية", ("r", 140, 282), ("cystic-duct", [214, 248]), size=18),
-            L("القناة الكبدية", ("l", 274, 218), ("hepatic-duct", [246, 240]), size=18),
-            L("القناة الصفراوية", ("r", 160, 316), ("bile-duct", [241, 300]), size=18),
-            L("فتحة البواب", ("l", 270, 270), ("pylorus", [303, 334]), size=18),
-            L("الاثنى عشر", ("r", 160, 372), ("duodenum", [177, 400])),
-            L("الفتحة المشتركة للقناتين", ("r", 188, 470), ("duct-opening", [200, 426]), size=18),
-            L("البنكرياس", ("l", 440, 436), ("pancreas", [470, 415])),
-            L("القناة البنكرياسية", ("l", 396, 500), ("pancreatic-duct", [420, 412]), size=18),
-        ],
     },
     {
         "class": "Pictuer27_95", "page": 27, "place": [30, 68], "size": [480, 600], "pages": 2,
         "art": [("p27-small-intestine.svg", [1, 1]), ("p27-intestine-wall.svg", [2, 2])],
-        "blocks": [
-            L("الأمعاء الدقيقة", ("r", 476, 4), None, title=True, size=20, frames=[1, 1]),
-            L("المعدة", ("l", 416, 130), ("stomach", [400, 120]), frames=[1, 1]),
-            L("فتحة البواب", ("r", 232, 128), ("pylorus", [258, 176]), frames=[1, 1]),
-            L("الاثنى عشر", ("r", 180, 196), ("duodenum", [200, 212]), frames=[1, 1]),
-            L("الصائم", ("l", 424, 318), ("jejunum", [350, 320]), frames=[1, 1]),
-            L("اللفائفى", ("r", 120, 380), ("ileum", [186, 394]), frames=[1, 1]),
-            L("المساريقا", ("l", 330, 530), ("mesentery", [300, 430]), frames=[1, 1]),
-            L("القولون", ("l", 424, 220), ("colon", [400, 262]), color=GREY, frames=[1, 1]),
-            L("الأعور", ("r", 110, 452), ("caecum", [134, 470]), color=GREY, frames=[1, 1]),
-            L("الزائدة الدودية", ("l", 150, 540), ("appendix", [126, 534]), color=GREY, frames=[1, 1]),
-            L("قطاع عرضى فى جدار الأمعاء الدقيقة", ("r", 476, 4), None, title=True, size=20,
-              frames=[2, 2]),
-        ],
     },
     {
         "class": "Pictuer28_97", "page": 28, "place": [30, 68], "size": [480, 600],
         "art": [("p28-liver-bile-duct.svg", None)],
-        "blocks": [
-            L("الكبد والحويصلة الصفراوية", ("r", 476, 4), None, title=True, size=24),
-            L("الكبد", ("r", 80, 34), ("liver", [96, 120])),
-            L("الحويصلة الصفراوية", ("r", 140, 380), ("gall-bladder", [164, 340])),
-            L("القناة الكبدية", ("l", 292, 280), ("hepatic-duct", [254, 306])),
-            L("القناة الحويصلية", ("l", 292, 330), ("cystic-duct", [236, 332])),
-            L("القناة الصفراوية", ("l", 300, 376), ("bile-duct", [254, 390])),
-        ],
     },
     {
         "class": "Pictuer29_99", "page": 29, "place": [30, 68], "size": [480, 600], "pages": 2,
         "art": [("p29-pancreas.svg", [1, 2]), ("p29-pancreatic-juice.svg", [2, 2])],
-        "blocks": [
-            L("البنكرياس وقناته", ("r", 476, 4), None, title=True, size=24, frames=[1, 1]),
-            L("رأس البنكرياس", ("l", 150, 470), ("pancreas-head", [130, 350]), frames=[1, 1]),
-            L("ذيل البنكرياس", ("l", 330, 120), ("pancreas-tail", [430, 200]), frames=[1, 1]),
-            L("القناة الصفراوية", ("l", 176, 56), ("bile-duct", [150, 80]), frames=[1, 1]),
-            L("البنكرياس", ("l", 300, 330), ("pancreas", [290, 262]), frames=[1, 2]),
-            L("القناة البنكرياسية", ("l", 262, 392), ("pancreatic-duct", [200, 282]), frames=[1, 2]),
-            L("الاثنى عشر", ("l", 30, 470), ("duodenum", [60, 430]), frames=[1, 2]),
-            L("إنزيمات العصارة البنكرياسية", ("r", 476, 4), None, title=True, size=24, frames=[2, 2]),
-            L("الأميليز والتربسين والليبيز", ("l", 224, 120), ("juice", [297, 250]), frames=[2, 2]),
-        ],
     },
     {
         "class": "Pictuer32_103", "page": 32, "place": [30, 68], "size": [480, 600],
         "art": [("p32-villus.svg", None)],
-        "blocks": [
-            L("تركيب الخملة", ("r", 476, 4), None, title=True, size=24),
-            L("الخلايا الطلائية", ("r", 136, 96), ("epithelium", [156, 120])),
-            L("الشعيرات الدموية", ("r", 136, 300), ("capillaries", [196, 334])),
-            L("شريان صغير", ("r", 136, 430), ("artery", [120, 504])),
-            L("خلية كأسية", ("l", 342, 120), ("goblet-cells", [316, 140])),
-            L("الوعاء اللبنى", ("l", 342, 230), ("lacteal", [248, 250])),
-            L("وريد صغير", ("l", 350, 420), ("vein", [420, 510])),
-            L("وعاء ليمفاوى", ("l", 304, 560), ("lymph-vessel", [282, 564])),
-        ],
     },
     {
         "class": "Pictuer35_108", "page": 35, "place": [30, 68], "size": [480, 600],
         "art": [("p35-absorption-routes.svg", None)],
-        "blocks": [
-            L("طريقا انتقال الغذاء المهضوم", ("r", 476, 4), None, title=True, size=22),
-            L("القلب", ("r", 150, 150), ("heart", [196, 160])),
-            L("الوريد تحت الترقوى الأيسر", ("l", 255, 36), ("subclavian-vein", [420, 78])),
-            L("الكبد", ("r", 66, 230), ("liver", [80, 290])),
-            L("الوريد البابى الكبدى", ("r", 136, 376), ("portal-vein", [148, 384]), size=18),
-            L("القناة الصدرية", ("l", 362, 276), ("thoracic-duct", [345, 286])),
-            L("الأوعية الليمفاوية", ("r", 476, 398), ("lymph-vessels", [357, 416]), size=18),
-            L("الأمعاء الدقيقة", ("l", 300, 534), ("intestine", [280, 511])),
-        ],
     },
 ]
-
-# -- the page-20 scheme: the kinds of digestion ------------------------------------------
-#
-# Nodes stand in boxes; connecting words stand on the arrows between them. (text, centre x,
-# centre y of the text's box, node?). The root is at size 16, everything else at 14; the
-# title is the scheme's third block.
-
-SCHEME = [
-    ("الهضم", 482, 40, "root"),
-    ("ينقسم إلى", 482, 94, "word"),
-    None,  # the title
-    ("هضم ميكانيكى", 723, 148, "node"),
-    ("هضم كيميائى", 241, 148, "node"),
-    ("بواسطة", 723, 198, "word"),
-    ("الأسنان", 850, 250, "node"),
-    ("عضلات جدار القناة الهضمية", 640, 250, "node"),
-    ("بواسطة", 241, 198, "word"),
-    ("الإنزيمات الهاضمة", 241, 250, "node"),
-    ("يؤدى إلى", 723, 322, "word"),
-    ("تفتيت الطعام وخلطه بالعصارات الهاضمة", 723, 374, "node"),
-    ("التى تحلل", 241, 302, "word"),
-    ("المواد الغذائية المعقدة", 241, 352, "node"),
-    ("إلى", 241, 402, "word"),
-    ("مواد بسيطة قابلة للامتصاص", 241, 452, "node"),
-]
-
-# Which box leads to which, by index in SCHEME, through the connecting word between them.
-SCHEME_LINKS = [
-    (0, 1, [3, 4]),
-    (3, 5, [6, 7]),
-    (4, 8, [9]),
-    ([6, 7], 10, [11]),
-    (9, 12, [13]),
-    (13, 14, [15]),
-]
-
 
 # -- blocks ------------------------------------------------------------------------------
 
@@ -284,26 +194,30 @@ def element(name, b, boxes, frames, stacked_at=None):
 
 # -- the scheme's blocks and artwork -----------------------------------------------------
 
-def scheme_blocks():
+def scheme_blocks(texts):
+    blocks, scheme, _ = texts
     out = []
-    for item in SCHEME:
+    titles = iter(blocks)
+    for item in scheme:
         if item is None:
-            out.append(L("أنواع الهضم", ("r", 960, 4), None, title=True, size=18))
+            out.append(next(titles))
             continue
         text, cx, cy, kind = item
         size = 16 if kind == "root" else 14
         h = 2 + 0.892 * size + 2
-        out.append(L(text, ("c", cx, round(cy - h / 2, 2)), None, size=size, color=GREY))
+        out.append({"text": text, "anchor": ("c", cx, round(cy - h / 2, 2)), "label": None, "size": size,
+                    "color": GREY})
     return out
 
 
-def scheme_svg(boxes, names):
+def scheme_svg(boxes, names, texts):
     """Boxes around the nodes and arrows through the connecting words, from the measured
     text boxes (name -> (w, h)); the words themselves are text blocks."""
+    _, scheme, links = texts
     rects, lines = [], []
 
     def extent(i):
-        text, cx, cy, kind = SCHEME[i]
+        text, cx, cy, kind = scheme[i]
         w, h = boxes[names[i]]
         size = 16 if kind == "root" else 14
         top = cy - h / 2
@@ -314,7 +228,7 @@ def scheme_svg(boxes, names):
         x0, y0, x1, y1 = extent(i)
         return x0 - 12, y0 - 4, x1 + 12, y1 + 4
 
-    for i, item in enumerate(SCHEME):
+    for i, item in enumerate(scheme):
         if item is None or item[3] == "word":
             continue
         x0, y0, x1, y1 = frame(i)
@@ -326,7 +240,7 @@ def scheme_svg(boxes, names):
         return f'<path d="M{x - 5:.1f} {y - 8:.1f} L{x:.1f} {y:.1f} L{x + 5:.1f} {y - 8:.1f} Z"/>'
 
     heads = []
-    for src, word, dst in SCHEME_LINKS:
+    for src, word, dst in links:
         srcs = src if isinstance(src, list) else [src]
         wx0, wy0, wx1, wy1 = extent(word)
         wcx = (wx0 + wx1) / 2
@@ -423,8 +337,9 @@ def build(boxes, stacked=False):
     labels, so that a build for measuring passes the layout checks whatever the widths."""
     serial = 151
     result = []
+    texts = viewer_texts()
     for v in VIEWERS:
-        blocks = scheme_blocks() if v.get("scheme") else v["blocks"]
+        blocks = scheme_blocks(texts[v["class"]]) if v.get("scheme") else texts[v["class"]][0]
         pages = v.get("pages", 1)
         timeline = []
         if v.get("scheme"):
@@ -452,7 +367,7 @@ def build(boxes, stacked=False):
             "params": {"pages": pages, "form": "twoEnded" if pages > 1 else "singlePage", "size": v["size"]},
             "frames": pages, "typefaces": ["Font_5"], "timeline": timeline,
         }
-        result.append((v, record, names))
+        result.append((v, record, names, texts[v["class"]]))
     assert serial == 240, serial
     return result
 
@@ -468,9 +383,9 @@ def dump_record(record):
 def write_places(built):
     path = f"{VIEWERS_DIR}/places.json"
     doc = json.load(open(path, encoding="utf-8"))
-    mine = {v["class"] for v, _, _ in built}
+    mine = {v["class"] for v, _, _, _ in built}
     kept = [e for e in doc["timeline"] if e.get("class") not in mine]
-    for v, _, _ in built:
+    for v, _, _, _ in built:
         kept.append({"frames": [v["page"], v["page"]], "child": "V", "class": v["class"], "at": v["place"]})
     kept.sort(key=lambda e: (e["frames"][0], e["child"]))
     lines = ",\n  ".join(json.dumps(e, ensure_ascii=False) for e in kept)
@@ -479,14 +394,14 @@ def write_places(built):
 
 
 def write(built):
-    for v, record, names in built:
+    for v, record, names, texts in built:
         with open(f"{VIEWERS_DIR}/p{v['page']:02d}.json", "w", encoding="utf-8") as f:
             f.write(dump_record(record))
         if v.get("scheme"):
-            # The names follow SCHEME's order, the title (None there) included.
+            # The names follow the scheme's order, the title (None there) included.
             sizes = {e["block"]["name"]: tuple(e["block"]["box"]) for e in record["timeline"] if "block" in e}
             with open(f"{ART_DIR}/p20-kinds-of-digestion.svg", "w", encoding="utf-8") as f:
-                f.write(scheme_svg(sizes, names))
+                f.write(scheme_svg(sizes, names, texts))
     write_places(built)
 
 
@@ -499,7 +414,7 @@ def main():
         write(built)
         subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "lesson"], check=True,
                        stdout=subprocess.DEVNULL)
-        boxes.update(measure(os.path.join(build_dir, "lesson"), [(v, r["timeline"]) for v, r, _ in built]))
+        boxes.update(measure(os.path.join(build_dir, "lesson"), [(v, r["timeline"]) for v, r, _, _ in built]))
     elif len(sys.argv) != 1:
         sys.exit(__doc__)
     built = build(boxes)

@@ -20,6 +20,7 @@ CONTENT = HERE.parent / "content"
 VIEWERS = CONTENT / "summary" / "viewers"
 ART = VIEWERS / "art"
 BOXES = HERE / "viewer-boxes.json"
+TEXTS = VIEWERS / "labels.json"
 
 RED = "#ff0000"
 BLACK = "#000000"
@@ -50,7 +51,8 @@ BOX_CACHE = load_boxes()
 
 def run_key(runs):
     """Boxes are kept by what decides them: each run's text, size and weight."""
-    return " | ".join(f"{r['size']}{'n' if r.get('weight') == 'normal' else 'b'} {r['text']}" for r in runs)
+    return " | ".join(f"{r['size']}{'n' if r.get('weight') == 'normal' else 'b'}"
+                      f"{'^' if r.get('baselineShift') == 'superscript' else ''} {r['text']}" for r in runs)
 
 
 def estimate(runs):
@@ -63,11 +65,10 @@ def estimate(runs):
 class Viewer:
     """One viewer class: its art, its blocks (in order) and its arrows."""
 
-    def __init__(self, cls, page, size, at, child="V", title_size=24, typefaces=("Font_5",)):
+    def __init__(self, cls, page, size, at, child="V"):
         self.cls, self.page, self.w, self.h = cls, page, size[0], size[1]
         self.at, self.child = at, child
-        self.title_size = title_size
-        self.typefaces = list(typefaces)
+        self.typefaces = ["Font_5"]
         self.art = []      # (file name, svg body) pairs, drawn bottom first
         self.blocks = []   # timeline elements of the text blocks
 
@@ -88,33 +89,48 @@ class Viewer:
         left = {"r": x - w, "l": x, "c": x - w / 2}[anchor]
         return [round(left * 20) / 20, round((y - h / 2) * 20) / 20]
 
-    def title(self, text, y=24, colour=RED, size=None):
-        runs = [{"style": "pictureTitle", "size": size or self.title_size, "color": colour, "text": text}]
-        block, box = self._block(runs)
-        self.blocks.append({"block": block, "at": self._place(box, self.w / 2, y, "c")})
-
-    def heading(self, text, x, y, anchor="c", size=24):
-        """A black heading of the picture (not a label of one of its parts)."""
-        runs = [{"style": "pictureTitle", "size": size, "color": BLACK, "text": text}]
-        block, box = self._block(runs)
-        self.blocks.append({"block": block, "at": self._place(box, x, y, anchor)})
-
-    def text(self, runs, x, y, anchor="r", target=None, point=None, side=None):
-        """A label; with `target`, tied to that element of the art, its leader ending at `point`."""
-        block, box = self._block(runs, align="end", space_before=5)
+    def add(self, t):
+        """One text of the viewer, as content/summary/viewers/labels.json describes it: a red
+        title, a black heading of the picture, or a label (tied, with `target`, to that
+        element of the art, its leader ending at `point`). It stands by the side its
+        `left`, `right` or `center` names at that x, centred on its `middle`."""
+        where = f"content/summary/viewers/labels.json: {self.cls}"
+        anchors = [k for k in ("left", "right", "center") if k in t]
+        if len(anchors) != 1 or "middle" not in t:
+            sys.exit(f"{where}: a text stands by one of left, right, center and by its middle")
+        x, y, anchor = t[anchors[0]], t["middle"], anchors[0][0]
+        kind = next((k for k in ("title", "heading", "label") if k in t), None)
+        if kind is None:
+            sys.exit(f"{where}: a text is a title, a heading or a label")
+        style = "pictureLabel" if kind == "label" else "pictureTitle"
+        size = t.get("size", 20 if kind == "label" else 24)
+        colour = t.get("color", RED if kind == "title" else BLACK)
+        # A label is one text, or a list of runs that differ in weight or stand raised
+        # ({"text", "weight"?, "baselineShift"?}: ¹⁸O is a raised "18" before "O").
+        parts = t[kind] if isinstance(t[kind], list) else [{"text": t[kind]}]
+        runs = []
+        for part in parts:
+            run = {"style": style, "size": size, "color": colour}
+            if part.get("weight", "bold") != "bold":
+                run["weight"] = part["weight"]
+            run["text"] = part["text"]
+            if "baselineShift" in part:
+                run["baselineShift"] = part["baselineShift"]
+            if t.get("weight", "bold") != "bold":
+                run["weight"] = t["weight"]
+            if "weight" in run:
+                self.typefaces = ["Font2_9", "Font_5"]  # the normal weight's face first
+            runs.append(run)
+        if kind == "label":
+            block, box = self._block(runs, align="end", space_before=5)
+        else:
+            block, box = self._block(runs)
         element = {"block": block, "at": self._place(box, x, y, anchor)}
-        if target:
-            element["label"] = {"target": target, "point": list(point)}
-            if side:
-                element["label"]["from"] = side
+        if "target" in t:
+            element["label"] = {"target": t["target"], "point": list(t["point"])}
+            if "from" in t:
+                element["label"]["from"] = t["from"]
         self.blocks.append(element)
-
-    def label(self, text, x, y, anchor="r", target=None, point=None, side=None, size=20, colour=BLACK,
-              weight="bold"):
-        runs = [{"style": "pictureLabel", "size": size, "color": colour, "text": text}]
-        if weight != "bold":
-            runs[0]["weight"] = weight
-        self.text(runs, x, y, anchor, target, point, side)
 
     # ---- art --------------------------------------------------------------------
     def picture(self, body, defs="", suffix=""):
@@ -166,9 +182,22 @@ def viewer(fn):
     return fn
 
 
+def texts():
+    """The texts of each viewer, by class, from the one file a person edits."""
+    doc = json.loads(TEXTS.read_text(encoding="utf-8"))
+    return {v["class"]: v["texts"] for v in doc["viewers"]}
+
+
 def build():
     NEXT_ID[0] = FIRST_ID
-    return [fn() for fn in VIEWER_FUNCS]
+    by_class = texts()
+    viewers = []
+    for fn in VIEWER_FUNCS:
+        v = fn()
+        for t in by_class.get(v.cls, []):
+            v.add(t)
+        viewers.append(v)
+    return viewers
 
 
 
@@ -215,8 +244,7 @@ def leaf_shape(x, y, length, width, angle, fill="#4caf50", vein="#2e7d32"):
 # ------------------------------------------------------------------------- page 1
 @viewer
 def p01():
-    v = Viewer("Pictuer01_47", 1, (480, 600), [30, 68], title_size=23)
-    v.title("التغذية فى النبات والحيوان")
+    v = Viewer("Pictuer01_47", 1, (480, 600), [30, 68])
     ground = 470
     body = [sun(400, 110)]
     # light reaching the leaves (drawn over them)
@@ -263,7 +291,6 @@ def p01():
 @viewer
 def p03():
     v = Viewer("Pictuer03_51", 3, (480, 600), [30, 68])
-    v.title("قطاع عرضى فى ورقة نبات")
     rnd = random.Random(3)
     x0, x1 = 24, 300
     top = 84
@@ -332,10 +359,6 @@ def p03():
                 f'stroke="#5e9a46" stroke-width="2"/>')
     v.picture("\n".join(body) + "\n", CHLOROPLAST_DEF)
     lx = x1 + 22
-    v.label("البشرة العليا", lx, (ue0 + ue1) / 2, "l", "upper-epidermis", (x1 - 30, (ue0 + ue1) / 2))
-    v.label("النسيج العمادى", lx, (pa0 + pa1) / 2, "l", "palisade", (x1 - 28, (pa0 + pa1) / 2))
-    v.label("النسيج الإسفنجى", lx, sp0 + 120, "l", "spongy", (x1 - 24, sp0 + 120))
-    v.label("البشرة السفلى", lx, (le0 + le1) / 2, "l", "lower-epidermis", (x1 - 30, (le0 + le1) / 2))
     return v
 
 
@@ -396,7 +419,6 @@ def epidermis_patch(x, y, w, h, rnd, clear):
 @viewer
 def p04():
     v = Viewer("Pictuer04_53", 4, (480, 600), [30, 68])
-    v.title("ثغر مفتوح وثغر مغلق")
     rnd = random.Random(4)
     body = []
     # read from the right: the open stoma first, then the closed one
@@ -412,7 +434,6 @@ def p04():
 @viewer
 def p05():
     v = Viewer("Pictuer05_55", 5, (480, 600), [30, 68])
-    v.title("البلاستيدات الخضراء فى خلية الورقة")
     x0, y0, x1, y1 = 130, 70, 350, 540
     big = ('<g id="cpbig"><ellipse rx="14" ry="8" fill="#43a047" stroke="#1b5e20" stroke-width="1.2"/>'
            '<path d="M-8 -3 L-8 3 M-3 -4 L-3 4 M2 -4 L2 4 M7 -3 L7 3" stroke="#1b5e20" stroke-width="2"/></g>')
@@ -442,8 +463,7 @@ def p05():
 # ------------------------------------------------------------------------- page 6
 @viewer
 def p06():
-    v = Viewer("Pictuer06_57", 6, (480, 600), [30, 68], typefaces=("Font2_9", "Font_5"))
-    v.title("تركيب البلاستيدة الخضراء")
+    v = Viewer("Pictuer06_57", 6, (480, 600), [30, 68])
     cx, cy, rx, ry = 240, 300, 205, 118
     outer = ellipse(cx, cy, rx, ry, "#dff0c8", ' stroke="#3e7d2c" stroke-width="4"')
     inner = ellipse(cx, cy, rx - 11, ry - 11, "none", ' stroke="#5f9e3c" stroke-width="3"')
@@ -467,18 +487,6 @@ def p06():
         g = "".join(discs)
         body.append(f'<g id="granum">{g}</g>' if i == 2 else g)
     v.picture("\n".join(body) + "\n")
-    # labels above and below the chloroplast, blue; the stroma's first letter in normal weight
-    def on_ellipse(x, rx_, ry_, sign=-1):
-        return round(cy + sign * ry_ * math.sqrt(1 - ((x - cx) / rx_) ** 2), 1)
-
-    v.label("الغشاء الخارجى", 120, 122, "c", "outer-membrane", (120, on_ellipse(120, rx, ry)), colour=BLUE)
-    v.label("الغشاء الداخلى", 236, 92, "c", "inner-membrane", (200, on_ellipse(200, rx - 11, ry - 11)), size=18,
-            colour=BLUE)
-    v.label("قرص ثايلاكويد", 384, 138, "c", "thylakoid", (262, 225), size=18, colour=BLUE)
-    v.text([{"style": "pictureLabel", "size": 20, "color": BLUE, "weight": "normal", "text": "ا"},
-            {"style": "pictureLabel", "size": 20, "color": BLUE, "text": "لحشوة"}],
-           130, 480, "c", "stroma", (136, 356))
-    v.label("الجرانا", 300, 480, "c", "granum", (250, 292), colour=BLUE)
     return v
 
 
@@ -486,7 +494,6 @@ def p06():
 @viewer
 def p07():
     v = Viewer("Pictuer07_59", 7, (480, 600), [30, 68])
-    v.title("فصل صبغات الورقة على ورق الترشيح")
     cx, top, bottom, half = 240, 96, 548, 62
     solvent = 500
     defs = ('<linearGradient id="glass" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#d6ecf5"/>'
@@ -545,8 +552,7 @@ def elodea(x, base, height, lean=0):
 
 @viewer
 def p08a():
-    v = Viewer("Pictuer08_61", 8, (480, 340), [30, 68], child="V1", title_size=22)
-    v.title("انطلاق الأكسجين فى الضوء", y=20)
+    v = Viewer("Pictuer08_61", 8, (480, 340), [30, 68], child="V1")
     bx0, bx1, by0, by1 = 170, 318, 118, 300      # beaker
     water = by0 + 14
     fun_y, neck_y = 288, 222                      # funnel mouth and neck
@@ -580,13 +586,6 @@ def p08a():
         body.append(flow(f"M{408:.1f} {126 + (y1 - 170) * 0.2:.1f} L330 {y1}", "#f9a825", 2.5, (330, y1, math.degrees(a)), 8))
     leaf = leaf_shape(0, 0, 11, 3.5, 0, "#43a047", "#2e7d32").replace("<g ", '<g id="elodea-leaf" ', 1)
     v.picture("\n".join(body) + "\n", leaf)
-    v.label("أنبوبة اختبار", 150, 62, "r", "tube", (tube_x0 + 1, 64))
-    v.label("فقاقيع الأكسجين", 150, 110, "r", "bubbles", (240, 122))
-    v.label("قمع", 150, 170, "r", "funnel", (204, 266))
-    v.label("الماء", 150, 222, "r", "water", (bx0 + 12, 226))
-    v.label("الضوء", 464, 150, "r", "lamp", (425, 126), side="top")
-    v.label("نبات مائى", 346, 262, "l", "plant", (262, 270))
-    v.label("كأس زجاجية", 346, 302, "l", "beaker", (bx1, 292))
     return v
 
 
@@ -600,8 +599,7 @@ def leaf_blade(cx, cy, w, h, fill, extra=""):
 
 @viewer
 def p08b():
-    v = Viewer("Pictuer08_63", 8, (480, 254), [30, 414], child="V2", title_size=22)
-    v.title("أثر الضوء فى تكوين النشا", y=20)
+    v = Viewer("Pictuer08_63", 8, (480, 254), [30, 414], child="V2")
     cy, w, h = 124, 120, 150
     body = [f'<clipPath id="blade"><path d="M120 {cy - h / 2} C{120 + w * 0.62} {cy - h * 0.38} {120 + w * 0.56} '
             f'{cy + h * 0.3} 120 {cy + h / 2} C{120 - w * 0.56} {cy + h * 0.3} {120 - w * 0.62} {cy - h * 0.38} 120 '
@@ -630,8 +628,6 @@ def p08b():
 @viewer
 def p10():
     v = Viewer("Pictuer10_66", 10, (480, 600), [30, 68])
-    v.title("طيف امتصاص الكلوروفيل")
-    v.heading("نسبة الامتصاص", 240, 72)
     ax0, ax1, ay0, ay1 = 64, 448, 100, 420        # chart area: wavelength 400..700 nm left to right
 
     def g(x, m, s):
@@ -667,8 +663,6 @@ def p10():
     for y, dash, colour in ((legend[0], "", "#1b5e20"), (legend[1], ' stroke-dasharray="9 6"', "#7cb342")):
         body.append(f'<path d="M412 {y} L456 {y}" stroke="{colour}" stroke-width="3.5"{dash}/>')
     v.picture("\n".join(body) + "\n", f'<linearGradient id="spectrum" x1="0" y1="0" x2="1" y2="0">{stops}</linearGradient>')
-    v.label("الخط المتصل يمثل امتصاص الكلوروفيل أ", 402, legend[0], "r")
-    v.label("الخط المتقطع يمثل امتصاص الكلوروفيل ب", 402, legend[1], "r")
     return v
 
 
@@ -722,8 +716,7 @@ def collecting_setup(top, water_o, co2_o, gas, ids):
 
 @viewer
 def p11():
-    v = Viewer("Pictuer11_68", 11, (480, 600), [30, 68], title_size=22)
-    v.title("مصدر الأكسجين فى البناء الضوئى")
+    v = Viewer("Pictuer11_68", 11, (480, 600), [30, 68])
     # above: the water carries oxygen-18; below: the carbon dioxide does
     body = [collecting_setup(52, HEAVY, NORMAL, HEAVY, {"algae": "algae", "gas": "gas-heavy", "co2": "co2-a",
                                                           "heavy": "o18"}),
@@ -734,12 +727,6 @@ def p11():
             body.append(flow(f"M388 {cy + dy * 0.4 + 12} L334 {cy + dy + 40}", "#f5a623", 2.5,
                              (334, cy + dy + 40, math.degrees(math.atan2(dy * 0.6 + 28, -54))), 8))
     v.picture("\n".join(body) + "\n")
-    v.label("أكسجين ثقيل", 346, 76, "l", "gas-heavy", (240, 76))
-    v.label("O18", 150, 158, "r", "o18", (182, 158))
-    v.label("ضوء", 414, 194, "c", "lamp", (414, 152), side="top")
-    v.label("طحلب أخضر", 150, 236, "r", "algae", (214, 257))
-    v.label("أكسجين عادى", 346, 340, "l", "gas-normal", (240, 340))
-    v.label("ثانى أكسيد الكربون", 156, 472, "r", "co2-b", (178, 472), size=18)
     return v
 
 
@@ -772,7 +759,6 @@ def drop(x, y, s=1, ident="water"):
 @viewer
 def p12():
     v = Viewer("Pictuer12_70", 12, (480, 600), [30, 68])
-    v.title("التفاعلات الضوئية")
     body = [f'<g id="sun">{sun(400, 112, 24, 12, 12)}</g>',
             granum(250, 290, 6, 160)]
     # light onto the chlorophyll
@@ -798,13 +784,6 @@ def p12():
     body.append(flow("M336 318 L380 338", "#f9a825", 3.5, (383, 339, 24), 10))
     body.append(bolt(404, 344, 1.1))
     v.picture("\n".join(body) + "\n")
-    v.label("ضوء الشمس", 330, 84, "r", "sun", (388, 104))
-    v.label("كلوروفيل", 150, 290, "r", "granum", (178, 290))
-    v.label("ماء", 150, 516, "l", "water", (104, 504))
-    v.label("انشطار الماء", 208, 470, "l", "split", (172, 412))
-    v.label("أكسجين", 60, 340, "c", "oxygen", (64, 372))
-    v.label("مستقبل الهيدروجين", 386, 392, "c", "acceptor", (362, 418))
-    v.label("طاقة كيميائية", 404, 290, "c", "energy", (406, 328))
     return v
 
 
@@ -831,8 +810,7 @@ def carrier(x, y, ident="hydrogen"):
 
 @viewer
 def p14():
-    v = Viewer("Pictuer14_73", 14, (480, 600), [30, 68], typefaces=("Font2_9", "Font_5"))
-    v.title("دورة كالفن")
+    v = Viewer("Pictuer14_73", 14, (480, 600), [30, 68])
     x0, y0, x1, y1 = 120, 170, 360, 470
     body = [f'<g id="stroma"><rect x="14" y="54" width="452" height="500" rx="24" fill="#f1f8e9"/></g>',
             f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="44" fill="none" stroke="#90a4ae" '
@@ -860,20 +838,6 @@ def p14():
     body.append(bolt(70, 290, 0.8, "energy-regeneration"))
     body.append(flow("M86 292 L108 296", "#f9a825", 3, (112, 297, 10), 9))
     v.picture("\n".join(body) + "\n")
-
-    def lab(text, x, y, anchor, target, point, side=None):
-        v.label(text, x, y, anchor, target, point, side, size=18, weight="normal")
-
-    lab("الحشوة", 60, 96, "c", "stroma", (60, 120))
-    lab("ثانى أكسيد الكربون", 400, 92, "c", "co2", (400, 123))
-    lab("مركب خماسى الكربون", 240, 128, "c", "rubp", (236, y0 - 4))
-    lab("مركب سداسى غير ثابت", 312, 270, "r", "unstable", (x1 - 34, 270))
-    lab("مركب ثلاثى الكربون", 320, 390, "r", "pga", (x1 - 16, 390))
-    lab("طاقة", 432, 444, "l", "energy", (414, 444))
-    lab("هيدروجين", 410, 538, "c", "hydrogen", (410, 510))
-    lab("سكر ثلاثى الكربون", 240, 512, "c", "g3p", (240, y1 + 6))
-    lab("جلوكوز", 84, 542, "c", "glucose", (84, 516))
-    lab("تجديد المركب الخماسى", 136, 330, "l", "regeneration", (x0, 330))
     return v
 
 
@@ -881,7 +845,6 @@ def p14():
 @viewer
 def p15():
     v = Viewer("Pictuer15_75", 15, (480, 600), [30, 68])
-    v.title("نواتج البناء الضوئى")
     body = [leaf_shape(120, 330, 250, 72, -18, "#66bb6a", "#2e7d32")]
     # glucose made in the leaf
     body.append(hexagon(240, 290, 26, "#fff3e0", "#e65100"))
@@ -908,7 +871,6 @@ def p15():
 @viewer
 def p16():
     v = Viewer("Pictuer16_77", 16, (480, 600), [30, 68])
-    v.title("عملية البناء الضوئى")
     soil = 470
     body = [f'<path d="M40 {soil} L440 {soil} L424 552 Q422 560 414 560 L66 560 Q58 560 56 552 Z" fill="#c8a27a" '
             f'stroke="#8d6e4f" stroke-width="2"/>',
@@ -931,15 +893,6 @@ def p16():
     body.append(f'<g id="water">{flow(f"M222 {soil + 36} L222 330", "#0288d1", 4, (222, 324, -90), 12)}</g>')
     body.append(f'<g id="sugar">{flow(f"M258 330 L258 {soil + 30}", "#ef6c00", 4, (258, soil + 36, 90), 12)}</g>')
     v.picture("\n".join(body) + "\n")
-
-    def lab(text, x, y, anchor, target, point, side=None):
-        v.label(text, x, y, anchor, target, point, side, size=18, colour=PURPLE)
-
-    lab("ضوء الشمس", 410, 160, "c", "sun", (410, 110))
-    lab("ثانى أكسيد الكربون", 26, 164, "l", "co2", (60, 203))
-    lab("الأكسجين", 30, 326, "l", "o2", (60, 292))
-    lab("الماء", 200, 420, "r", "water", (222, 420))
-    lab("سكر الجلوكوز", 280, 420, "l", "sugar", (258, 420))
     return v
 
 

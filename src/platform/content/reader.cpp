@@ -242,11 +242,11 @@ std::optional<ElementKind> kindOf(const json& j) {
 ErrorOr<FileKind> readFileKind(const json& doc, const std::string& file) {
     Place at(file);
     if (!doc.is_object() || doc.size() != 1)
-        return at.error("a content file is an object with one of \"classes\", \"timeline\" or \"pages\"");
+        return at.error("a content file is an object with one of \"classes\", \"timeline\", \"pages\" or \"viewers\"");
     JsonReader r(at.origin());
-    Fields f(r, doc, at.ptr, "a content file", {"classes", "timeline", "pages"});
+    Fields f(r, doc, at.ptr, "a content file", {"classes", "timeline", "pages", "viewers"});
     for (auto [key, kind] : {std::pair{"classes", FileKind::Classes}, {"timeline", FileKind::Timeline},
-                             {"pages", FileKind::AnswerKey}})
+                             {"pages", FileKind::AnswerKey}, {"viewers", FileKind::ViewerTexts}})
         if (f.has(key) && f.array(key, Need::Required)) return kind;
     return r.status().releaseErrors();
 }
