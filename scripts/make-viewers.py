@@ -89,7 +89,8 @@ class Viewer:
         style = "pictureLabel" if kind == "label" else "pictureTitle"
         size = t.get("size", 20 if kind == "label" else 24)
         colour = t.get("color", RED if kind == "title" else BLACK)
-        # A label is one text, or a list of runs that differ in weight ({"text", "weight"?}).
+        # A label is one text, or a list of runs that differ in weight or stand raised
+        # ({"text", "weight"?, "baselineShift"?}: ¹⁸O is a raised "18" before "O").
         parts = t[kind] if isinstance(t[kind], list) else [{"text": t[kind]}]
         runs = []
         for part in parts:
@@ -97,6 +98,8 @@ class Viewer:
             if part.get("weight", "bold") != "bold":
                 run["weight"] = part["weight"]
             run["text"] = part["text"]
+            if "baselineShift" in part:
+                run["baselineShift"] = part["baselineShift"]
             if t.get("weight", "bold") != "bold":
                 run["weight"] = t["weight"]
             if "weight" in run:

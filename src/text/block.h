@@ -13,7 +13,7 @@ enum class LineBreak { Explicit, ToFit };
 enum class VAlign { Top, Middle };
 enum class Align { Start, End, Center, Justify };
 enum class Weight { Normal, Bold };
-enum class BaselineShift { None, Subscript };
+enum class BaselineShift { None, Subscript, Superscript };
 
 // A stretch of text in one style. `lineHeight` is a percentage of `size`;
 // `color` is 0xRRGGBB.

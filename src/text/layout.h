@@ -22,7 +22,7 @@ struct PlacedGlyph {
 };
 
 // A stretch of a line in one typeface, size, colour and script, left to right.
-// `size` is the drawn size (a subscript's is smaller than its run's); `script`
+// `size` is the drawn size (a sub- or superscript's is smaller than its run's); `script`
 // is the ISO 15924 tag it was shaped with ("Arab", "Latn"). A tab is a run of
 // its own with no glyphs.
 struct LineRun {
@@ -30,7 +30,7 @@ struct LineRun {
     double size;
     std::uint32_t color;
     double x, width;
-    bool subscript;
+    BaselineShift shift;  // the run's: a subscript's glyphs stand lower, a superscript's higher
     std::vector<PlacedGlyph> glyphs;
     std::string script;
 };
@@ -81,7 +81,7 @@ private:
 
 // {"box": [w, h], "storedBox": [w, h], "lines": [{"paragraph", "baseline", "left", "right",
 //  "text" (UTF-8, visual order), "ink": [x0, y0, x1, y1] or null,
-//  "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript", "script"}]}]}
+//  "runs": [{"typeface", "size", "color": "#rrggbb", "x", "width", "subscript", "superscript", "script"}]}]}
 nlohmann::json layoutJson(const Layout& layout);
 
 }  // namespace lesson::text

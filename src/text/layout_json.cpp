@@ -15,8 +15,14 @@ std::string colorHex(std::uint32_t c) {
 }
 
 nlohmann::json runJson(const LineRun& r) {
-    return {{"typeface", r.typeface}, {"size", r.size},   {"color", colorHex(r.color)}, {"x", r.x},
-            {"width", r.width},       {"subscript", r.subscript}, {"script", r.script}};
+    return {{"typeface", r.typeface},
+            {"size", r.size},
+            {"color", colorHex(r.color)},
+            {"x", r.x},
+            {"width", r.width},
+            {"subscript", r.shift == BaselineShift::Subscript},
+            {"superscript", r.shift == BaselineShift::Superscript},
+            {"script", r.script}};
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ std::string scriptTag(hb_script_t script) {
 LineRun runOf(const ShapedParagraph& s, const Item& item) {
     const Run& run = s.paragraph->runs[item.run];
     return LineRun{item.face ? item.face->id() : std::string(), item.size, run.color, 0, 0,
-                   run.shift == BaselineShift::Subscript, {}, scriptTag(item.script)};
+                   run.shift, {}, scriptTag(item.script)};
 }
 
 }  // namespace

@@ -71,10 +71,16 @@ void itemize(ShapedParagraph& s, const std::vector<Run>& runs) {
         if (!same) {
             const Run& run = runs[s.runOf[i]];
             const Typeface* face = s.runFaces[s.runOf[i]];
-            bool sub = run.shift == BaselineShift::Subscript && face;
             const double size = face ? run.size * face->sizeAdjust() : run.size;
-            s.items.push_back(Item{i, i, s.runOf[i], s.levels[i], s.scripts[i], face, sub ? size * face->subscriptScale() : size,
-                                   sub ? size * face->subscriptOffset() : 0.0, tab, {}});
+            double scale = 1, lowering = 0;
+            if (face && run.shift == BaselineShift::Subscript) {
+                scale = face->subscriptScale();
+                lowering = size * face->subscriptOffset();
+            } else if (face && run.shift == BaselineShift::Superscript) {
+                scale = face->superscriptScale();
+                lowering = -size * face->superscriptOffset();
+            }
+            s.items.push_back(Item{i, i, s.runOf[i], s.levels[i], s.scripts[i], face, size * scale, lowering, tab, {}});
         }
         s.items.back().end = i + 1;
         s.itemOf[i] = static_cast<int>(s.items.size() - 1);

@@ -32,8 +32,8 @@ struct Item {
     FriBidiLevel level;
     hb_script_t script;
     const Typeface* face;
-    double size;      // drawn size: the run's size times the face's size adjustment, scaled for a subscript
-    double lowering;  // how far below the baseline a subscript sits, else 0
+    double size;      // drawn size: the run's size times the face's size adjustment, scaled for a sub- or superscript
+    double lowering;  // how far below the baseline a subscript sits (negative: how far above it a superscript does), else 0
     bool tab;
     std::vector<ShapedGlyph> glyphs;  // left to right for the item's direction
 };

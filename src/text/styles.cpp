@@ -55,8 +55,9 @@ void readRunFields(const Fields& f, RunFields& out) {
     }
     if (const json* v = f.get("baselineShift", Need::Optional)) {
         if (*v == "subscript") out.shift = BaselineShift::Subscript;
+        else if (*v == "superscript") out.shift = BaselineShift::Superscript;
         else if (v->is_number() && v->get<double>() == 0) out.shift = BaselineShift::None;
-        else f.fail("baselineShift", "baselineShift must be 0 or \"subscript\"");
+        else f.fail("baselineShift", "baselineShift must be 0, \"subscript\" or \"superscript\"");
     }
 }
 

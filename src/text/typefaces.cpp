@@ -71,9 +71,15 @@ const Typeface::Open& Typeface::open() const {
         o->ascent = face->ascender / o->upem;
         o->descent = -face->descender / o->upem;
     }
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->ySubscriptYSize > 0) {
-        o->subScale = os2->ySubscriptYSize / o->upem;
-        o->subOffset = os2->ySubscriptYOffset / o->upem;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        if (os2->ySubscriptYSize > 0) {
+            o->subScale = os2->ySubscriptYSize / o->upem;
+            o->subOffset = os2->ySubscriptYOffset / o->upem;
+        }
+        if (os2->ySuperscriptYSize > 0) {
+            o->supScale = os2->ySuperscriptYSize / o->upem;
+            o->supOffset = os2->ySuperscriptYOffset / o->upem;
+        }
     }
     // HarfBuzz reads the tables through the same FreeType face; its own OpenType
     // functions give unhinted advances in font units.

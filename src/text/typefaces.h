@@ -49,6 +49,8 @@ public:
     double descent() const { return opened().descent; }           // -hhea descender / unitsPerEm (positive below the baseline)
     double subscriptScale() const { return opened().subScale; }   // OS/2 ySubscriptYSize / unitsPerEm
     double subscriptOffset() const { return opened().subOffset; } // OS/2 ySubscriptYOffset / unitsPerEm (positive = lower)
+    double superscriptScale() const { return opened().supScale; }   // OS/2 ySuperscriptYSize / unitsPerEm
+    double superscriptOffset() const { return opened().supOffset; } // OS/2 ySuperscriptYOffset / unitsPerEm (positive = higher)
     // How large the face is drawn against a run's size: a free face standing in
     // for another family may draw its letters larger on the same em, and is then
     // scaled down so its ink keeps to the proportions the content was set for.
@@ -60,7 +62,7 @@ private:
         FT_Face face = nullptr;
         hb_font_t* hb = nullptr;
         cairo_font_face_t* cairo = nullptr;
-        double upem = 1000, ascent = 0, descent = 0, subScale = 0.65, subOffset = 0.14;
+        double upem = 1000, ascent = 0, descent = 0, subScale = 0.65, subOffset = 0.14, supScale = 0.65, supOffset = 0.35;
     };
     const Open& opened() const { return open_ ? *open_ : open(); }
     const Open& open() const;

@@ -56,7 +56,7 @@ void traceBlock(std::ostream& out, const Stage& stage, const Element& e, const c
         out << "  line paragraph " << line.paragraph + 1 << " baseline " << num(line.baseline) << " from "
             << num(line.left) << " to " << num(line.right) << " \"" << text::encodeUtf8(line.visual) << "\"\n";
         for (const text::LineRun& r : line.runs) {
-            out << "    run " << r.typeface << " " << num(r.size) << " " << hex(r.color) << (r.subscript ? " subscript" : "")
+            out << "    run " << r.typeface << " " << num(r.size) << " " << hex(r.color) << (r.shift == text::BaselineShift::Subscript ? " subscript" : r.shift == text::BaselineShift::Superscript ? " superscript" : "")
                 << " from " << num(r.x) << " width " << num(r.width) << " glyphs";
             for (const text::PlacedGlyph& g : r.glyphs) out << " " << g.glyph;
             out << "\n";

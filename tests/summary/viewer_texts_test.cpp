@@ -118,16 +118,23 @@ TEST(ViewerTexts, TheChartHasABlackHeadingAndTwoLegendSentences) {
     }
 }
 
-TEST(ViewerTexts, TheHeavyOxygenExperimentHasOneLabelInLatinLetters) {
+TEST(ViewerTexts, TheHeavyOxygenExperimentNamesTheIsotopeWithARaisedMassNumber) {
     const ClassDesc* c = realLesson().find("Pictuer11_68");
     ASSERT_TRUE(c);
-    int latin = 0;
+    std::vector<const text::Paragraph*> latin;
     for (const Element* e : blocksOf(*c)) {
         bool any = false;
-        for (char32_t ch : firstRun(*e).text) any = any || (ch >= U'A' && ch <= U'Z');
-        latin += any ? 1 : 0;
+        for (const text::Run& r : e->block->paragraphs.at(0).runs)
+            for (char32_t ch : r.text) any = any || (ch >= U'A' && ch <= U'Z');
+        if (any) latin.push_back(&e->block->paragraphs.at(0));
     }
-    EXPECT_EQ(latin, 1);
+    ASSERT_EQ(latin.size(), 1u) << "one label in Latin letters: the isotope";
+    const std::vector<text::Run>& runs = latin[0]->runs;
+    ASSERT_EQ(runs.size(), 2u) << "18O written as its mass number raised before the symbol";
+    EXPECT_EQ(runs[0].text, U"18");
+    EXPECT_EQ(runs[0].shift, text::BaselineShift::Superscript);
+    EXPECT_EQ(runs[1].text, U"O");
+    EXPECT_EQ(runs[1].shift, text::BaselineShift::None);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(TextBidi, LatinTermWithSubscriptReadsLeftToRightInsideArabic) {
     ASSERT_EQ(l.lines.size(), 1u);
     const Line& line = l.lines[0];
     EXPECT_NE(utf8(line.visual).find("CO2"), std::string::npos) << utf8(line.visual);
-    auto sub = std::find_if(line.runs.begin(), line.runs.end(), [](const LineRun& r) { return r.subscript; });
+    auto sub = std::find_if(line.runs.begin(), line.runs.end(), [](const LineRun& r) { return r.shift == BaselineShift::Subscript; });
     ASSERT_NE(sub, line.runs.end());
     ASSERT_NE(sub, line.runs.begin());
     const LineRun* two = &*sub;
@@ -137,8 +137,8 @@ TEST(TextSubscript, IsSmallerAndLowerThanItsLine) {
     ASSERT_EQ(line.runs.size(), 3u);
     const Typeface* amiri = faces().byId("Font1_8");
     const LineRun& sub = line.runs[1];
-    EXPECT_TRUE(sub.subscript);
-    EXPECT_FALSE(line.runs[0].subscript);
+    EXPECT_EQ(sub.shift, BaselineShift::Subscript);
+    EXPECT_EQ(line.runs[0].shift, BaselineShift::None);
     EXPECT_LT(sub.size, line.runs[0].size);
     const double drawn = 26 * amiri->sizeAdjust();
     EXPECT_NEAR(line.runs[0].size, drawn, 1e-9);
@@ -149,6 +149,76 @@ TEST(TextSubscript, IsSmallerAndLowerThanItsLine) {
     EXPECT_NEAR(line.runs[0].glyphs[0].y, line.baseline, 1e-9);
     EXPECT_EQ(utf8(line.visual), "H2O");
 }
+
+TEST(TextSuperscript, IsRaisedByTheFacesOwnMetricsSmallerOnTheSameLine) {
+    // ¹⁸O: the mass number raised before the symbol, in a label of a picture.
+    json runs = json::array({run("pictureLabel", "18", {{"baselineShift", "superscript"}}), run("pictureLabel", "O")});
+    Layout l = lay(blockJson("point", 60, 30, json::array({para("end", runs)})));
+    Layout plain = lay(blockJson("point", 60, 30, json::array({para("end", json::array({run("pictureLabel", "O")}))})));
+    ASSERT_EQ(l.lines.size(), 1u) << "the raised digits share the symbol's line";
+    const Line& line = l.lines[0];
+    ASSERT_EQ(line.runs.size(), 2u);
+    EXPECT_EQ(utf8(line.visual), "18O");
+    const LineRun& sup = line.runs[0];
+    const LineRun& symbol = line.runs[1];
+    const Typeface* face = faces().byId("Font_5");
+    EXPECT_EQ(sup.shift, BaselineShift::Superscript);
+    EXPECT_EQ(symbol.shift, BaselineShift::None);
+    EXPECT_NEAR(sup.size, 20 * face->superscriptScale(), 1e-9);
+    EXPECT_LT(sup.size, symbol.size);
+    ASSERT_EQ(sup.glyphs.size(), 2u);
+    for (const PlacedGlyph& g : sup.glyphs) {
+        EXPECT_LT(g.y, line.baseline) << "higher: y grows downwards";
+        EXPECT_NEAR(line.baseline - g.y, 20 * face->superscriptOffset(), 1e-9);
+    }
+    EXPECT_NEAR(symbol.glyphs.at(0).y, line.baseline, 1e-9);
+    EXPECT_LT(sup.glyphs[1].x, symbol.glyphs[0].x) << "the 8 stands left of the O";
+    EXPECT_NEAR(line.baseline, plain.lines.at(0).baseline, 1e-9) << "raising the digits does not move the line";
+    EXPECT_GT(line.ink.y0, 0) << "the raised digits' ink stays inside the box";
+}
+
+// Both shifts, in every face: the shifted run is smaller than its line's and stands
+// off its baseline by the face's own offset, in the direction of the shift.
+struct ShiftCase {
+    const char* name;
+    const char* family;
+    const char* weight;
+    const char* shift;
+    friend void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextBaselineShift : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(TextBaselineShift, StandsOffTheBaselineByTheFacesOwnOffset) {
+    const ShiftCase& c = GetParam();
+    json over = {{"family", c.family}, {"weight", c.weight}};
+    json shifted = over;
+    shifted["baselineShift"] = c.shift;
+    json runs = json::array({run("artLabel", "H", over), run("artLabel", "2", shifted), run("artLabel", "O", over)});
+    Layout l = lay(blockJson("point", 80, 30, json::array({para("start", runs)})));
+    ASSERT_EQ(l.lines.size(), 1u);
+    const Line& line = l.lines[0];
+    ASSERT_EQ(line.runs.size(), 3u);
+    const Typeface* face = faces().byId(line.runs[1].typeface);
+    ASSERT_NE(face, nullptr);
+    const bool sub = std::string(c.shift) == "subscript";
+    const double drawn = 20 * face->sizeAdjust();
+    const double drop = line.runs[1].glyphs.at(0).y - line.baseline;
+    EXPECT_NEAR(line.runs[1].size, drawn * (sub ? face->subscriptScale() : face->superscriptScale()), 1e-9);
+    EXPECT_NEAR(drop, sub ? drawn * face->subscriptOffset() : -drawn * face->superscriptOffset(), 1e-9);
+    EXPECT_LT(line.runs[1].size, line.runs[0].size);
+    EXPECT_NEAR(line.runs[0].glyphs.at(0).y, line.baseline, 1e-9);
+    EXPECT_NEAR(line.runs[2].glyphs.at(0).y, line.baseline, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextTable, TextBaselineShift,
+                         ::testing::Values(ShiftCase{"FreeSerifBoldSubscript", "Times New Roman", "bold", "subscript"},
+                                           ShiftCase{"FreeSerifBoldSuperscript", "Times New Roman", "bold", "superscript"},
+                                           ShiftCase{"FreeSerifSuperscript", "Times New Roman", "normal", "superscript"},
+                                           ShiftCase{"DejaVuBoldSuperscript", "Tahoma", "bold", "superscript"},
+                                           ShiftCase{"AmiriBoldSubscript", "Simplified Arabic", "bold", "subscript"},
+                                           ShiftCase{"AmiriBoldSuperscript", "Simplified Arabic", "bold", "superscript"}),
+                         lesson::testing::byName);
 
 // Isolated form of `letter` in typeface `family`/`weight`, shaped alone.
 std::uint32_t isolatedGlyph(const char* letter, const char* family, const char* weight) {
