@@ -18,6 +18,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/safe_write.h"
 #include "platform/input.h"
 #include "text/layout.h"
 
@@ -48,36 +49,7 @@ bool parseCount(const std::string& s, long& v) {
 }  // namespace
 
 ErrorOr<void> writePngReplacing(cairo_surface_t* surface, const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    auto fail = [&](int code) { return Error{"", "cannot write \"" + path + "\": " + std::strerror(code)}; };
-    if (base.empty()) return fail(EISDIR);
-    std::string temp = dir + "." + base + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail(errno);
-    // mkstemp makes the file private; a screenshot gets the usual permissions.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::FILE* out = ::fdopen(fd, "wb");
-    if (!out) {
-        int code = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(code);
-    }
-    errno = 0;
-    bool ok = writePng(surface, out) && std::fflush(out) == 0;
-    int code = errno ? errno : EIO;
-    if (ok && ::fsync(fd) != 0) ok = false, code = errno;
-    if (std::fclose(out) != 0 && ok) ok = false, code = errno;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, code = errno;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return fail(code);
-    }
-    return {};
+    return writeFileReplacing(path, [surface](std::FILE* out) { return writePng(surface, out); });
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {

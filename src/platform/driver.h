@@ -66,9 +66,9 @@ private:
 // Parses "WxH" into a pixel size of at least 1 x 1 and at most 8192 x 8192 (a 256 MB frame).
 bool parseSize(const std::string& text, int& width, int& height);
 
-// Writes `surface` as a PNG at `path` through a temporary file beside it,
-// renamed over `path` only once complete: a failed write leaves no partial
-// file and whatever stood at `path` before.
+// Writes `surface` as a PNG at `path` by the rules of writeFileReplacing:
+// only a regular file is replaced (a link's target, in its own directory),
+// only whole; anything else standing there is refused and left as it was.
 ErrorOr<void> writePngReplacing(cairo_surface_t* surface, const std::string& path);
 
 }  // namespace lesson

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -273,6 +278,158 @@ TEST(Driver, AScreenshotReplacesAnOldFileWhole) {
         << "a screenshot is readable as any file the user writes";
     fs::remove_all(dir);
 }
+
+// What stands at a screenshot's path decides what happens: only a regular
+// file is replaced (through a link, the file the link leads to, the link
+// kept); a device, a FIFO, a socket or a directory is refused with one line
+// and status 2 and left as it was. Each case makes what stands there in a
+// fresh directory and lists everything in it afterwards.
+struct TargetCase {
+    const char* name;
+    // Makes what the case needs in `dir`; false when this machine cannot (a
+    // device node needs the right to make one).
+    std::function<bool(const std::filesystem::path& dir)> make;
+    std::string given;  // the path the script names, "DIR/" standing for the directory
+    int status;
+    std::string message;  // what stderr says after `line 1: cannot write "GIVEN"`, "" for nothing
+    std::string left;     // everything in the directory afterwards, one entry a line
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+std::string replaceDir(std::string text, const std::string& dir) {
+    for (size_t at; (at = text.find("DIR/")) != std::string::npos;) text.replace(at, 3, dir);
+    return text;
+}
+
+// "name kind" for every entry under `dir`, sorted: a PNG or a file with its
+// permissions, a link with where it leads, a device with its numbers.
+std::string listing(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        std::string line = e.path().lexically_relative(dir).string() + " ";
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 0777));
+        if (S_ISLNK(st.st_mode)) {
+            line += "link " + fs::read_symlink(e.path()).string();
+        } else if (S_ISREG(st.st_mode)) {
+            std::ifstream in(e.path(), std::ios::binary);
+            char head[8] = {};
+            in.read(head, 8);
+            line += (std::string(head + 1, 3) == "PNG" ? "png " : "file ") + std::string(mode);
+        } else if (S_ISDIR(st.st_mode)) {
+            line += "dir";
+        } else if (S_ISCHR(st.st_mode)) {
+            line += "device " + std::to_string(major(st.st_rdev)) + "," + std::to_string(minor(st.st_rdev));
+        } else if (S_ISFIFO(st.st_mode)) {
+            line += "fifo";
+        } else if (S_ISSOCK(st.st_mode)) {
+            line += "socket";
+        }
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    std::string text;
+    for (const std::string& l : out) text += l + "\n";
+    return text;
+}
+
+bool writeText(const std::filesystem::path& p, const char* text, std::filesystem::perms mode) {
+    std::ofstream(p) << text;
+    std::filesystem::permissions(p, mode);
+    return true;
+}
+
+bool bindSocket(const std::filesystem::path& p) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (fd < 0 || p.string().size() >= sizeof addr.sun_path) return false;
+    std::strcpy(addr.sun_path, p.c_str());
+    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class ScreenshotTarget : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(ScreenshotTarget, ReplacesOnlyARegularFileAndLeavesAnythingElseAsItWas) {
+    namespace fs = std::filesystem;
+    const TargetCase& c = GetParam();
+    fs::path dir = fs::temp_directory_path() / ("lesson-target-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (!c.make(dir)) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "cannot make what the case needs here";
+    }
+    std::string given = replaceDir(c.given, dir.string() + "/");
+    Result r = runLesson("--headless --size 64x48 --script -", "screenshot " + given + "\nstate\n", "umask 022;");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.message.empty()) {
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(lines(r.out).size(), 1u) << "the script went on";
+    } else {
+        EXPECT_EQ(r.err, "line 1: cannot write \"" + given + "\"" + replaceDir(c.message, dir.string() + "/") + "\n");
+    }
+    EXPECT_EQ(listing(dir), c.left);
+    fs::remove_all(dir);
+}
+
+const auto kReadWrite = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ScreenshotTarget,
+    ::testing::Values(
+        TargetCase{"NothingThereYet", [](const auto&) { return true; }, "DIR/shot.png", 0, "", "shot.png png 644\n"},
+        // The replaced file keeps its permissions: a private file stays private.
+        TargetCase{"RegularFile", [](const auto& d) { return writeText(d / "shot.png", "an old file", kReadWrite); },
+                   "DIR/shot.png", 0, "", "shot.png png 600\n"},
+        TargetCase{"MissingDirectory", [](const auto&) { return true; }, "DIR/none/shot.png", 2,
+                   ": no directory \"DIR/none\" (No such file or directory)", ""},
+        TargetCase{"DeviceNode",
+                   [](const auto& d) { return ::mknod((d / "shot.png").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; },
+                   "DIR/shot.png", 2, ": it is a character device, not a regular file; left as it is",
+                   "shot.png device 1,3\n"},
+        TargetCase{"Fifo", [](const auto& d) { return ::mkfifo((d / "shot.png").c_str(), 0644) == 0; }, "DIR/shot.png",
+                   2, ": it is a FIFO, not a regular file; left as it is", "shot.png fifo\n"},
+        TargetCase{"Socket", [](const auto& d) { return bindSocket(d / "shot.png"); }, "DIR/shot.png", 2,
+                   ": it is a socket, not a regular file; left as it is", "shot.png socket\n"},
+        TargetCase{"Directory", [](const auto& d) { return std::filesystem::create_directories(d / "shot.png" / "in"); },
+                   "DIR/shot.png", 2, ": it is a directory, not a regular file; left as it is",
+                   "shot.png dir\nshot.png/in dir\n"},
+        // The file is replaced in its own directory: no temporary file beside the link.
+        TargetCase{"SymlinkToAFile",
+                   [](const auto& d) {
+                       std::filesystem::create_directories(d / "files");
+                       writeText(d / "files" / "shot.png", "an old file", kReadWrite);
+                       std::filesystem::create_symlink("files/shot.png", d / "link.png");
+                       return true;
+                   },
+                   "DIR/link.png", 0, "", "files dir\nfiles/shot.png png 600\nlink.png link files/shot.png\n"},
+        TargetCase{"SymlinkToNothingYet",
+                   [](const auto& d) {
+                       std::filesystem::create_symlink("made.png", d / "link.png");
+                       return true;
+                   },
+                   "DIR/link.png", 0, "", "link.png link made.png\nmade.png png 644\n"},
+        TargetCase{"SymlinkToAFifo",
+                   [](const auto& d) {
+                       std::filesystem::create_symlink("pipe", d / "link.png");
+                       return ::mkfifo((d / "pipe").c_str(), 0644) == 0;
+                   },
+                   "DIR/link.png", 2, " (a link to \"DIR/pipe\"): it is a FIFO, not a regular file; left as it is",
+                   "link.png link pipe\npipe fifo\n"},
+        // A place that takes no new file, whoever runs the test (root writes into a mode 555 directory).
+        TargetCase{"ReadOnlyPlace", [](const auto&) { return true; }, "/proc/lesson-shot.png", 2,
+                   ": cannot make a new file in \"/proc\" (No such file or directory)", ""},
+        // The message is about the file the user named, not about the temporary file.
+        TargetCase{"RegularFileInAReadOnlyPlace", [](const auto&) { return true; }, "/proc/version", 2,
+                   ": cannot make a new file in \"/proc\" (No such file or directory)", ""}),
+    lesson::testing::byName);
 
 }  // namespace
 }  // namespace lesson
