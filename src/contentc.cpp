@@ -14,9 +14,9 @@
 
 #include "base/error.h"
 #include "base/assets.h"
-#include "platform/content/embed.h"
-#include "platform/content/loader.h"
-#include "platform/content/text_checks.h"
+#include "content/embed.h"
+#include "content/loader.h"
+#include "content/text_checks.h"
 #include "shell/behaviours.h"
 #include "summary/viewer_check.h"
 #include "text/layout.h"
