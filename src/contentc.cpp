@@ -18,6 +18,7 @@
 #include "content/loader.h"
 #include "content/text_checks.h"
 #include "shell/behaviours.h"
+#include "summary/study_index.h"
 #include "summary/viewer_check.h"
 #include "text/layout.h"
 #include "text/parse.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkReviewLinks(*lesson.value()).releaseErrors()) errors.push_back(e);
     }
     if (!errors.empty()) return report(errors);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
