@@ -2,6 +2,7 @@
 // the question, and from there back to the same question.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "summary/study_index.h"
@@ -47,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Exercises, ReviewLinkOnEveryPage, ::testing::Range(1, 2
 struct RoundTrip {
     const char* name;
     int question;
+    friend void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.name; }
 };
 
 class ReviewRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -105,6 +107,7 @@ struct BadLink {
     const char* from;
     const char* to;
     const char* expected;
+    friend void PrintTo(const BadLink& b, std::ostream* os) { *os << b.name; }
 };
 
 class ReviewLinkCheck : public ::testing::TestWithParam<BadLink> {};
