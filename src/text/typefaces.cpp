@@ -167,16 +167,6 @@ bool Typefaces::covers(const Typeface& face, char32_t c) const {
     return c == U'\t' || FT_Get_Char_Index(face.ftFace(), c) != 0;
 }
 
-bool Typefaces::isRegistered(std::string_view id) const { return registered_.find(id) != registered_.end(); }
-
-Registration Typefaces::requestFor(const std::vector<std::string>& ids) {
-    if (ids.empty()) return Registration::Registered;
-    if (!byId(ids.front())) return Registration::NotReady;
-    for (const std::string& id : ids)
-        if (byId(id)) registered_.insert(id);
-    return Registration::Registered;
-}
-
 std::vector<std::string> typefacesUsed(const BlockDesc& block, const Typefaces& faces) {
     std::vector<std::string> ids;
     for (const Paragraph& p : block.paragraphs)

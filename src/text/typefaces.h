@@ -1,6 +1,5 @@
 // The five embedded typefaces: loaded from the asset store (never from the
-// system), selected by a run's family and weight, and registered for the whole
-// application as holders ask for them.
+// system) and selected by a run's family and weight.
 #pragma once
 
 #include <memory>
@@ -89,7 +88,6 @@ struct TypefaceEntry {
 ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text);
 
 // What asking for a holder's typefaces did.
-enum class Registration { Registered, NotReady };
 
 class Typefaces {
 public:
@@ -107,17 +105,9 @@ public:
     // Whether the face has a glyph for `c`. Tab is laid out by the engine itself, so it counts as covered.
     bool covers(const Typeface& face, char32_t c) const;
 
-    // Registration for the whole application. A holder asks for its list; the
-    // first typeface is the one tested: when it is available every typeface of
-    // the list is registered, otherwise nothing is and the holder asks again
-    // later. Asking again for registered typefaces changes nothing.
-    bool isRegistered(std::string_view id) const;
-    Registration requestFor(const std::vector<std::string>& ids);
-
 private:
     Typefaces() = default;
     std::vector<std::unique_ptr<Typeface>> faces_;
-    std::set<std::string, std::less<>> registered_;
 };
 
 // The ids of the typefaces a block's runs select, in order of first use.

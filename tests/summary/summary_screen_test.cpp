@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,8 @@ TEST(SummaryScreen, EveryKeyedAnswerIsTaughtInTheSameWords) {
         }
     }
     std::erase_if(all, [](char32_t c) { return c == 0x202B || c == 0x202C; });
-    json key = json::parse(embeddedAssets().text("exercises/answer-key.json"));
+    std::ifstream keyFile(LESSON_SOURCE_DIR "/content/exercises/answer-key.json");
+    json key = json::parse(keyFile);
     for (const json& p : key["pages"]) {
         std::u32string answer = text::decodeUtf8(p["answer"].get<std::string>()).value();
         EXPECT_NE(all.find(answer), std::u32string::npos) << "question " << p["page"] << ": " << p["answer"];
