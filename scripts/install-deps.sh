@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the lesson needs to build and run, when they
 # are missing; with --test also the tools the test suite uses (package and
-# metadata linters, strace, Xvfb, the fuzzing compiler). Uses sudo only when
+# metadata linters, strace, Xvfb, the fuzzing compiler, poppler's PDF tools). Uses sudo only when
 # not run as root.
 set -eu
 PACKAGES="cmake g++ make pkg-config
@@ -10,7 +10,7 @@ PACKAGES="cmake g++ make pkg-config
   fonts-freefont-ttf fonts-dejavu-core fonts-sil-scheherazade fonts-hosny-amiri"
 if [ "${1:-}" = "--test" ]; then
   PACKAGES="$PACKAGES appstream desktop-file-utils lintian dpkg-dev file strace xvfb xauth xdotool
-    clang libclang-rt-14-dev"
+    clang libclang-rt-14-dev poppler-utils"
 fi
 missing=""
 for p in $PACKAGES; do
