@@ -29,6 +29,7 @@ ARROWS = {
 def svg(w, h, defs, body):
     """A standalone SVG document of w x h logical pixels."""
     return f"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- Written by scripts/make-art.py: edit that script and run scripts/regen.sh, not this file. -->
 <svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h}" viewBox="0 0 {w} {h}">
   <defs>
 {defs}
@@ -81,6 +82,8 @@ def main():
         files = {
             f"menu-button-{face}.svg": plaque(200, 76, 30, face),
             f"small-button-{face}.svg": plaque(96, 40, 12, face),
+            # The review link of an exercise page and the summary's way back to its question.
+            f"wide-button-{face}.svg": plaque(240, 40, 12, face),
             f"next-button-{face}.svg": plaque(96, 40, 12, face, arrow("left", 9, 7.5, face)),
             f"prev-button-{face}.svg": plaque(96, 40, 12, face, arrow("right", 36, 7.5, face)),
         }

@@ -1,11 +1,14 @@
 // lesson-contentc: checks every content description under content/ and writes the
 // files that embed the content (with the typeface files it names) into the lesson.
 // Any content error fails the build with one line naming the file, record and field.
-// With --layout it instead lays out the text blocks given on standard input (a JSON
-// array of block descriptions) and prints their layouts, for content generators that
-// size boxes and place texts by what the text engine makes of them.
+// With --layout it instead lays out the text blocks given on standard input and
+// prints their layouts: the one way the content generators measure texts (see
+// layoutBlocks, and scripts/measure.py, which every generator asks through).
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "content/loader.h"
 #include "content/text_checks.h"
 #include "shell/behaviours.h"
+#include "driver/layout_trace.h"
+#include "summary/study_index.h"
 #include "summary/viewer_check.h"
 #include "text/layout.h"
 #include "text/parse.h"
@@ -26,7 +31,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: lesson-contentc --content DIR (--out DIR | --layout)\n");
+    std::fprintf(stderr, "usage: lesson-contentc --content DIR (--out DIR | --layout | --traces DIR)\n");
     return 2;
 }
 
@@ -66,45 +71,87 @@ int report(const lesson::Errors& errors) {
     return 1;
 }
 
-// Lays out each block of the JSON array on standard input with the content's
-// styles and typefaces; prints one JSON array of layouts (null for a block that
-// does not parse, with the reason on standard error).
+// The measuring interface of the content generators: each line of standard input
+// is a JSON array of text blocks (the content's block format); for each line one
+// line is printed, the JSON array of their layouts with the content's styles and
+// its typefaces (the files the lesson embeds), flushed at once, so a generator can
+// keep one process and ask as it goes. A block that does not parse gets null, with
+// the reason on standard error; a line that is not an array ends the run (status 2).
 int layoutBlocks(const lesson::AssetStore& store) {
     auto faces = lesson::text::Typefaces::load(store);
     if (faces.isError()) return report(faces.errors());
     auto styles = lesson::text::Styles::parse(nlohmann::json::parse(store.text("text/styles.json"), nullptr, false));
     if (styles.isError()) return report(styles.errors());
-    std::string input(std::istreambuf_iterator<char>(std::cin), {});
-    nlohmann::json in = nlohmann::json::parse(input, nullptr, false);
-    if (!in.is_array()) {
-        std::fprintf(stderr, "--layout: standard input is not a JSON array of blocks\n");
-        return 2;
+    for (std::string input; std::getline(std::cin, input);) {
+        if (input.find_first_not_of(" \t\r") == std::string::npos) continue;
+        nlohmann::json in = nlohmann::json::parse(input, nullptr, false);
+        if (!in.is_array()) {
+            std::fprintf(stderr, "--layout: a line of standard input is not a JSON array of blocks\n");
+            return 2;
+        }
+        nlohmann::json out = nlohmann::json::array();
+        for (size_t i = 0; i < in.size(); ++i) {
+            auto block = lesson::text::parseBlock(in[i], styles.value());
+            if (block.isError())
+                std::fprintf(stderr, "block %zu%s\n", i, block.error().within(": ").text().c_str());
+            out.push_back(block.isError()
+                              ? nlohmann::json()
+                              : lesson::text::layoutJson(lesson::text::layoutBlock(block.value(), *faces.value())));
+        }
+        std::cout << out.dump() << std::endl;
     }
-    nlohmann::json out = nlohmann::json::array();
-    for (size_t i = 0; i < in.size(); ++i) {
-        auto block = lesson::text::parseBlock(in[i], styles.value());
-        if (block.isError())
-            std::fprintf(stderr, "block %zu%s\n", i, block.error().within(": ").text().c_str());
-        out.push_back(block.isError() ? nlohmann::json()
-                                      : lesson::text::layoutJson(lesson::text::layoutBlock(block.value(), *faces.value())));
+    return 0;
+}
+
+// Writes `text` into `file` unless it already holds exactly that.
+lesson::ErrorOr<void> writeIfChanged(const std::filesystem::path& file, const std::string& text) {
+    if (std::ifstream in(file, std::ios::binary); in) {
+        std::string old(std::istreambuf_iterator<char>(in), {});
+        if (old == text) return {};
     }
-    std::cout << out.dump() << "\n";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) return lesson::Error{file.string(), "cannot be written"};
+    return {};
+}
+
+// Writes the layout trace of every screen into `dir` (one NAME.txt each), from the
+// content as it stands, and removes the traces of screens that are no longer there.
+// A file whose trace is unchanged is left as it was.
+int writeTraces(const lesson::Lesson& lesson, const lesson::AssetStore& store, const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return report({lesson::Error{dir, ec.message()}});
+    std::set<std::string> names;
+    for (const lesson::TracedScreen& screen : lesson::tracedScreens(lesson)) {
+        auto trace = lesson::layoutTrace(lesson, store, screen);
+        if (trace.isError()) return report(trace.errors());
+        names.insert(screen.name + ".txt");
+        if (auto written = writeIfChanged(fs::path(dir) / (screen.name + ".txt"), trace.value());
+            written.isError())
+            return report(written.errors());
+    }
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".txt" && !names.count(entry.path().filename().string()))
+            fs::remove(entry.path(), ec);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string contentDir, outDir;
+    std::string contentDir, outDir, tracesDir;
     bool layout = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--content" && i + 1 < argc) contentDir = argv[++i];
         else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
         else if (a == "--layout") layout = true;
+        else if (a == "--traces" && i + 1 < argc) tracesDir = argv[++i];
         else return usage();
     }
-    if (contentDir.empty() || outDir.empty() == !layout) return usage();
+    if (contentDir.empty() || int(!outDir.empty()) + int(layout) + int(!tracesDir.empty()) != 1) return usage();
 
     lesson::MemoryAssetStore store;
     if (lesson::ErrorOr<void> read = store.loadDirectory(contentDir); read.isError()) return report(read.errors());
@@ -117,8 +164,10 @@ int main(int argc, char** argv) {
     else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkReviewLinks(*lesson.value()).releaseErrors()) errors.push_back(e);
     }
     if (!errors.empty()) return report(errors);
+    if (!tracesDir.empty()) return writeTraces(*lesson.value(), store, tracesDir);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
         return report(written.errors());
     return 0;

@@ -12,7 +12,7 @@
 namespace lesson {
 
 class AssetStore;
-class BehaviourRegistry;
+class BehaviourContracts;
 
 // What a load checks besides the records themselves. The build checks everything
 // (`All`); the running program loads content the build has checked, and skips
@@ -27,7 +27,7 @@ std::u32string arabicIndic(int n);
 // Writes `to` for every `from` in `s` (a field of a text written for one use).
 void replaceAll(std::u32string& s, const std::u32string& from, const std::u32string& to);
 
-ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
+ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourContracts& behaviours,
                                             ContentChecks checks = ContentChecks::All);
 
 }  // namespace lesson

@@ -57,8 +57,14 @@ struct SceneDesc {
 };
 
 enum class ClassType { Clip, Button };
+// The stage every placement of the content is given in, in its own units.
+constexpr double kStageWidth = 1024;
+constexpr double kStageHeight = 768;
+
 enum class Face { Up = 0, Over = 1, Down = 2 };
 const char* faceName(Face);
+
+struct BehaviourParams;
 
 struct ClassDesc {
     std::string name;
@@ -66,7 +72,8 @@ struct ClassDesc {
     std::string source;  // "content/file#/json/pointer" of the record, for messages
     ClassType type = ClassType::Clip;
     std::string behaviour;
-    nlohmann::json params;
+    nlohmann::json params;                        // as the record gives them
+    std::shared_ptr<const BehaviourParams> read;  // as the behaviour read them at load (null: none)
     int frames = 1;
     std::vector<SceneDesc> scenes;
     std::vector<std::string> typefaces;
@@ -79,14 +86,14 @@ struct ClassDesc {
 };
 
 namespace text { class Typefaces; }
-class BehaviourRegistry;
+class BehaviourContracts;
 
 struct Lesson {
     std::map<std::string, ClassDesc, std::less<>> classes;
     std::unique_ptr<text::Typefaces> typefaces;
-    // The registry the classes were checked against; the stage makes each
-    // clip's behaviour from it. It outlives the lesson.
-    const BehaviourRegistry* behaviours = nullptr;
+    // The behaviours the classes were checked against (the runtime's registry,
+    // from which the stage makes each clip's behaviour). They outlive the lesson.
+    const BehaviourContracts* behaviours = nullptr;
 
     const ClassDesc* find(std::string_view name) const {
         auto it = classes.find(name);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/loader.h"
+#include "render/render.h"
 #include "runtime/display.h"
 #include "runtime/stage.h"
 #include "text/draw.h"
@@ -84,7 +85,7 @@ void drawAnswerSheet(cairo_t* cr, const AnswerSheet& sheet, const text::Typeface
         text::Layout layout = text::layoutBlock(block, faces);
         cairo_save(cr);
         cairo_translate(cr, dx, dy);
-        cairo_matrix_t m = placementMatrix(e.placementAt(1));
+        cairo_matrix_t m = toCairo(placementMatrix(e.placementAt(1)));
         cairo_transform(cr, &m);
         text::drawLayout(cr, layout, faces);
         cairo_restore(cr);
@@ -94,7 +95,7 @@ void drawAnswerSheet(cairo_t* cr, const AnswerSheet& sheet, const text::Typeface
     for (const Element& e : sheet.cls->timeline) {
         if (e.kind == ElementKind::Art) {
             cairo_save(cr);
-            cairo_matrix_t m = placementMatrix(e.placementAt(1));
+            cairo_matrix_t m = toCairo(placementMatrix(e.placementAt(1)));
             cairo_transform(cr, &m);
             art.draw(cr, e.asset);
             cairo_restore(cr);

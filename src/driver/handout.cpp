@@ -12,6 +12,7 @@
 #include "base/safe_write.h"
 #include "driver/answer_sheet.h"
 #include "driver/driver.h"
+#include "platform/sound.h"
 #include "render/render.h"
 #include "runtime/behaviour.h"
 #include "runtime/display.h"
@@ -68,7 +69,7 @@ int pageCount(const Clip& paged) {
 class HandoutWriter {
 public:
     HandoutWriter(const Lesson& lesson, const AssetStore& assets)
-        : lesson_(lesson), stage_(std::make_unique<Stage>(lesson, assets, SoundOutput::Silent)), renderer_(assets) {
+        : lesson_(lesson), stage_(std::make_unique<Stage>(lesson, assets, std::make_unique<SoundPlayer>(assets, SoundOutput::Silent))), renderer_(assets) {
         surface_ = cairo_pdf_surface_create_for_stream(appendTo, &pdf_, kHandoutPageWidth, kHandoutPageHeight);
         cr_ = cairo_create(surface_);
     }
