@@ -46,7 +46,7 @@ ErrorOr<AnswerSheet> answerSheet(const Lesson& lesson, const AssetStore& assets,
     AnswerSheet sheet;
     sheet.cls = lesson.find(kSheetClass);
     if (!sheet.cls) return Error{"", std::string("the lesson has no class ") + kSheetClass};
-    for (const char* cell : {"cellNumber", "cellChoice", "cellAnswer"})
+    for (const char* cell : {"cellNumber", "cellChoice", "cellPage", "cellAnswer"})
         if (!elementNamed(*sheet.cls, cell)) return Error{"", std::string(kSheetClass) + " has no block " + cell};
     Bytes bytes = assets.find(kAnswerKey);
     if (bytes.empty()) return keyError("missing");
@@ -66,8 +66,16 @@ ErrorOr<AnswerSheet> answerSheet(const Lesson& lesson, const AssetStore& assets,
             return keyError("page " + std::to_string(page) + ": the correct row is 1, 3 or 5");
         std::optional<std::u32string> words = text::decodeUtf8(p["answer"].get<std::string>());
         if (!words) return keyError("page " + std::to_string(page) + ": the answer is not UTF-8");
+        int teaching = 0;
+        if (p.contains("review")) {
+            const nlohmann::json& review = p["review"];
+            if (!review.is_object() || !review.contains("page") || !review["page"].is_number_integer() ||
+                review["page"].get<int>() < 1)
+                return keyError("page " + std::to_string(page) + ": \"review\" names no page of 1 or more");
+            teaching = review["page"];
+        }
         seen[page - 1] = true;
-        sheet.rows[page - 1] = AnswerRow{page, (correct + 1) / 2, *words};
+        sheet.rows[page - 1] = AnswerRow{page, (correct + 1) / 2, *words, teaching};
     }
     for (int q = 0; q < questions; ++q)
         if (!seen[q]) return keyError("no answer for page " + std::to_string(q + 1));
@@ -106,7 +114,7 @@ void drawAnswerSheet(cairo_t* cr, const AnswerSheet& sheet, const text::Typeface
         }
     }
     const Element* cells[] = {elementNamed(*sheet.cls, "cellNumber"), elementNamed(*sheet.cls, "cellChoice"),
-                              elementNamed(*sheet.cls, "cellAnswer")};
+                              elementNamed(*sheet.cls, "cellPage"), elementNamed(*sheet.cls, "cellAnswer")};
     double y = 0;
     for (int i = 0; i < static_cast<int>(sheet.rows.size()); ++i) {
         if (i == perHalf) y = 0;
@@ -120,6 +128,7 @@ void drawAnswerSheet(cairo_t* cr, const AnswerSheet& sheet, const text::Typeface
                     replaceAll(r.text, U"{number}", arabicIndic(row.question));
                     replaceAll(r.text, U"{choice}", arabicIndic(row.choice));
                     replaceAll(r.text, U"{answer}", row.words);
+                    replaceAll(r.text, U"{page}", row.teachingPage ? arabicIndic(row.teachingPage) : U"");
                 }
             height = std::max(height, draw(*cell, block, dx, y));
         }

@@ -84,9 +84,9 @@ int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
         if (a == "--headless") headless = true;
         else if (a == "--size" && i + 1 < argc) size = argv[++i];
         else if (a == "--script" && i + 1 < argc) script = argv[++i], haveScript = true;
+        else if (a == "--answers") answers = true;
         else if (a == "--export-pdf" && i + 1 < argc) pdf = argv[++i], exporting = true;
         else if (a == "--pages" && i + 1 < argc) pages = argv[++i], havePages = true;
-        else if (a == "--answers") answers = true;
         else return usageError("unknown option \"" + a + "\"");
     }
     HandoutOptions handout;

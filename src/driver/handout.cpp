@@ -34,8 +34,11 @@ namespace {
 // plays on for ever (the chapter emblem) is printed as it stands then.
 constexpr int kMostSettleTicks = 48;
 
-// The screens of the handout, in print order, by the root's scene that shows them.
+// The screens of the handout, in print order, by the root's scene that shows
+// them; the contents and the glossary stand around the summary when the lesson has them.
+constexpr const char* kContentsScene = "contents";
 constexpr const char* kSummaryScene = "summary";
+constexpr const char* kGlossaryScene = "glossary";
 constexpr const char* kExercisesScene = "q1";
 
 cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
@@ -80,7 +83,12 @@ public:
     HandoutWriter(const HandoutWriter&) = delete;
     HandoutWriter& operator=(const HandoutWriter&) = delete;
 
-    ErrorOr<void> summary() { return screen(kSummaryScene, true); }
+    ErrorOr<void> summary() {
+        if (stage_->root().cls().scene(kContentsScene)) TRY(screen(kContentsScene, false));
+        TRY(screen(kSummaryScene, true));
+        if (stage_->root().cls().scene(kGlossaryScene)) TRY(screen(kGlossaryScene, false));
+        return {};
+    }
     ErrorOr<void> exercises() { return screen(kExercisesScene, false, &questions_); }
     ErrorOr<void> answers() {
         AnswerSheet sheet = TRY(answerSheet(lesson_, stage_->assets(), questions_));
@@ -96,7 +104,7 @@ public:
         cairo_surface_finish(surface_);
         if (cairo_status_t s = cairo_surface_status(surface_); s != CAIRO_STATUS_SUCCESS)
             return Error{"", std::string("cannot make the handout: ") + cairo_status_to_string(s)};
-        if (!declareLanguage(pdf_, "ar")) return Error{"", "cannot make the handout: the PDF has no catalog to name its language in"};
+        if (!declareLanguage(pdf_, "ar")) return Error{"", "cannot make the handout: cairo wrote no PDF catalog"};
         return Handout{std::move(pdf_), pages_};
     }
 
@@ -136,13 +144,17 @@ private:
         stage_->pointerMove(-1, -1);
     }
 
-    // Prints every page of the screen; `pagesOut` counts them.
+    // Prints every page of the screen (one, when it does not page); `pagesOut` counts them.
     ErrorOr<void> screen(const std::string& scene, bool viewers, int* pagesOut = nullptr) {
         stage_->gotoScene(scene);
         settle();
         if (stage_->root().sceneName() != scene) return Error{"", "cannot make the handout: no screen \"" + scene + "\""};
         PagedScreen paged = pagedScreen(*stage_);
-        if (!paged.clip) return Error{"", "cannot make the handout: the screen \"" + scene + "\" has no pages"};
+        if (!paged.clip) {
+            printStage();
+            if (pagesOut) *pagesOut = 1;
+            return {};
+        }
         const int pages = pageCount(*paged.clip);
         if (pagesOut) *pagesOut = pages;
         for (int page = 1;; ++page) {

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "driver/answer_sheet.h"
 #include "driver/handout.h"
 #include "runtime/display.h"
 #include "runtime/focus.h"
@@ -381,6 +382,55 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PagesWithoutExport", "--pages summary", "--pages and --answers go with --export-pdf FILE"},
         RefusalCase{"WithTheHeadlessDriver", "--headless --export-pdf DIR/old.pdf",
                     "--export-pdf writes a file without a window: leave out --headless"}),
+    lesson::testing::byName);
+
+// The answer sheet reads the exercises' answer key: each question's correct
+// choice among the three and the page that teaches it.
+TEST(AnswerSheet, GivesEachQuestionItsChoiceAndTeachingPage) {
+    ErrorOr<AnswerSheet> sheet = answerSheet(testing::realLesson(), embeddedAssets(), kExercisePages);
+    ASSERT_FALSE(sheet.isError()) << sheet.error().text();
+    ASSERT_EQ(sheet.value().rows.size(), std::size_t(kExercisePages));
+    const AnswerRow& first = sheet.value().rows[0];
+    EXPECT_EQ(first.question, 1);
+    EXPECT_EQ(first.choice, 2);  // the second row: «ذاتية التغذية»
+    EXPECT_EQ(first.teachingPage, 1);
+    for (const AnswerRow& row : sheet.value().rows) {
+        EXPECT_GE(row.choice, 1);
+        EXPECT_LE(row.choice, 3);
+        EXPECT_FALSE(row.words.empty()) << row.question;
+    }
+}
+
+struct KeyCase {
+    const char* name;
+    std::function<void(nlohmann::json& key)> edit;
+    const char* message;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnswerSheetKey : public ::testing::TestWithParam<KeyCase> {};
+
+// A key the sheet cannot be made from is refused by name, never printed half.
+TEST_P(AnswerSheetKey, IsRefusedWhenItDoesNotAnswerEveryQuestion) {
+    nlohmann::json key = nlohmann::json::parse(embeddedAssets().text("exercises/answer-key.json"));
+    GetParam().edit(key);
+    MemoryAssetStore store;
+    store.add("exercises/answer-key.json", std::string_view(key.dump()));
+    ErrorOr<AnswerSheet> sheet = answerSheet(testing::realLesson(), store, kExercisePages);
+    ASSERT_TRUE(sheet.isError());
+    EXPECT_EQ(sheet.error().text(), std::string("content/exercises/answer-key.json: ") + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AnswerSheetKey,
+    ::testing::Values(
+        KeyCase{"AQuestionLeftOut", [](nlohmann::json& k) { k["pages"].erase(4); }, "no answer for page 5"},
+        KeyCase{"AQuestionTwice", [](nlohmann::json& k) { k["pages"][4]["page"] = 4; },
+                "page 4 is not one of 1 to 28 given once"},
+        KeyCase{"ACorrectRowThatIsNoChoice", [](nlohmann::json& k) { k["pages"][0]["correct"] = 2; },
+                "page 1: the correct row is 1, 3 or 5"},
+        KeyCase{"AReviewWithoutItsPage", [](nlohmann::json& k) { k["pages"][0]["review"] = {{"term", "x"}}; },
+                "page 1: \"review\" names no page of 1 or more"}),
     lesson::testing::byName);
 
 // The language is named in a catalog written after cairo's; a file with no
