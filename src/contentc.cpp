@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkInkCollisions(*lesson.value()).releaseErrors()) errors.push_back(e);
     }
     if (!errors.empty()) return report(errors);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())

@@ -23,4 +23,9 @@ struct Lesson;
 // overlap and stage checks, since they stand in no one place.
 ErrorOr<void> checkTextPlacement(const Lesson& lesson);
 
+// Every word the lesson shows, in the face that draws it: no glyph's ink runs into
+// another's beyond the stroke that joins them (text::InkChecker), each word and
+// face reported once, at the first text that shows it.
+ErrorOr<void> checkInkCollisions(const Lesson& lesson);
+
 }  // namespace lesson
