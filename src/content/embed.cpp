@@ -73,7 +73,7 @@ bool readByTheLesson(const AssetStore& store, const std::string& path) {
     nlohmann::json doc = nlohmann::json::parse(store.text(path), nullptr, false);
     if (doc.is_discarded()) return true;  // the loader reports it
     ErrorOr<FileKind> kind = readFileKind(doc, path);
-    return kind.isError() || (kind.value() != FileKind::AnswerKey && kind.value() != FileKind::ViewerTexts);
+    return kind.isError() || kind.value() != FileKind::ViewerTexts;
 }
 
 ErrorOr<void> writeEmbedding(const AssetStore& store, const std::string& outDir) {

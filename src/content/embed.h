@@ -9,8 +9,8 @@
 namespace lesson {
 
 // Whether the running lesson reads the asset: not the content's documentation
-// (`.md`), nor the authoring data only the generators read (the answer key, the
-// viewers' texts). Those stay out of the binary.
+// (`.md`), nor the authoring data only the generators read (the viewers' texts).
+// Those stay out of the binary. (The answer key is read: the handout's answer sheet.)
 bool readByTheLesson(const AssetStore& store, const std::string& path);
 
 // Copies every asset of `store` the lesson reads into `outDir` (as `blobs/NNNN.bin`) and writes

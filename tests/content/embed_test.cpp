@@ -17,7 +17,7 @@ struct Asset {
 
 const Asset kAssets[] = {
     {"TheContentFormatsDocumentation", "README.md", false},
-    {"TheAnswerKeyTheExerciseGeneratorReads", "exercises/answer-key.json", false},
+    {"TheAnswerKeyTheAnswerSheetReads", "exercises/answer-key.json", true},
     {"TheViewerTextsTheViewerGeneratorsRead", "summary/viewers/labels.json", false},
     {"TheTypefaceManifest", "typefaces.json", true},
     {"TheRunStyles", "text/styles.json", true},
