@@ -17,6 +17,7 @@
 #include "platform/content/embed.h"
 #include "platform/content/loader.h"
 #include "platform/content/text_checks.h"
+#include "platform/content/wording_checks.h"
 #include "shell/behaviours.h"
 #include "summary/viewer_check.h"
 #include "text/layout.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkWording(*lesson.value(), store).releaseErrors()) errors.push_back(e);
     }
     if (!errors.empty()) return report(errors);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
