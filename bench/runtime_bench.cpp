@@ -13,10 +13,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/content/loader.h"
-#include "platform/runtime/behaviour.h"
+#include "content/loader.h"
+#include "runtime/behaviour.h"
 #include "shell/behaviours.h"
-#include "platform/driver.h"
+#include "driver/driver.h"
 #include "lesson_process.h"
 
 namespace lesson {

@@ -16,9 +16,9 @@
 #include <cairo.h>
 
 #include "base/assets.h"
-#include "platform/content/loader.h"
-#include "platform/content/model.h"
-#include "platform/driver.h"
+#include "content/loader.h"
+#include "content/model.h"
+#include "driver/driver.h"
 #include "lesson_process.h"
 #include "shell/behaviours.h"
 #include "text/layout.h"

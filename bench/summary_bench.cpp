@@ -11,8 +11,8 @@
 #include <cairo.h>
 
 #include "base/assets.h"
-#include "platform/content/loader.h"
-#include "platform/driver.h"
+#include "content/loader.h"
+#include "driver/driver.h"
 #include "shell/behaviours.h"
 
 namespace lesson {

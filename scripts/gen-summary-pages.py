@@ -8,20 +8,20 @@
   content/summary/art/page24.svg, page36.svg   the ruled tables of those two pages
 
 Texts are sized and stacked by what the text engine itself makes of them: the script
-asks `lesson-contentc --layout` (build it first) for the lines of every text it writes.
-Usage: scripts/gen-summary-pages.py [path/to/lesson-contentc]"""
+asks `lesson-contentc --layout` (through scripts/measure.py) for the lines of every text
+it writes. Usage: scripts/gen-summary-pages.py"""
 import json
 import math
 import os
 import re
-import subprocess
 import sys
+
+import measure
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, ".."))
 CONTENT = os.path.join(REPO, "content")
 SOURCE = os.path.join(REPO, "docs", "summary-pages.md")
-CONTENTC = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build", "lesson-contentc")
 
 # Every paragraph is stored left to right (the text engine's rule), so each Arabic text is
 # wrapped in a right-to-left embedding: its bullet and full stop stay at its ends and a
@@ -34,7 +34,7 @@ def rtl(text):
 INSET = 2
 PANEL_BOTTOM = 668
 # Prose columns by page layout: x, y, width, bottom. The picture viewers' places and the
-# pages' own pictures stand left of x (see content/summary/viewers/places.json).
+# pages' own pictures stand left of x (see content/summary/viewers/places-*.json).
 COLUMNS = {
     "viewer": (525, 70, 470, PANEL_BOTTOM),
     "picture": (525, 70, 470, PANEL_BOTTOM),
@@ -78,25 +78,8 @@ def paragraph(kind, text, align="end"):
     return {"align": align, "spaceBefore": GAP[kind], "runs": runs}
 
 
-class Measurer:
-    """Lays out blocks with the real engine, in batches."""
-
-    def layout(self, blocks):
-        r = subprocess.run([CONTENTC, "--content", CONTENT, "--layout"], input=json.dumps(blocks),
-                           capture_output=True, text=True, check=False)
-        if r.returncode != 0 or r.stderr:
-            sys.exit(f"lesson-contentc --layout: {r.stderr.strip()}")
-        return json.loads(r.stdout)
-
-    def one(self, b):
-        return self.layout([b])[0]
-
-
-M = Measurer()
-
-
-def ceil05(v):
-    return math.ceil(v * 20 - 1e-6) / 20
+M = measure.Measurer(CONTENT)
+ceil05 = measure.round_up  # every box is rounded as measure.py rounds it
 
 
 def fitted_height(layout, descent=0.32):
@@ -115,8 +98,8 @@ def check_width(layout, width, where):
 def point(text_runs, name):
     """A one-line point block of `text_runs`, sized by the engine."""
     b = block([{"align": "end", "runs": text_runs}], [10, 10], "point", name)
-    lay = M.one(b)
-    b["box"] = [ceil05(lay["box"][0]), ceil05(lay["box"][1])]
+    lay = M.layout(b)
+    b["box"] = measure.fit(lay["box"])
     return b, lay
 
 
@@ -211,7 +194,7 @@ def flow_column(page, items, col):
         if not pending:
             return
         b = block(pending, [width, 2000], name=page.name("Text"))
-        lay = M.one(b)
+        lay = M.layout(b)
         check_width(lay, width, f"page {page.n}")
         b["box"] = [width, fitted_height(lay)]
         page.add_text(b, (x, y))
@@ -252,8 +235,7 @@ def figure_row(page, text, right, y):
     sign = block([{"align": "end", "spaceBefore": 5,
                    "runs": [{"family": "Times New Roman", "weight": "bold", "size": 20, "lineHeight": 127.92,
                              "text": " %"}]}], [10, 10], "point")
-    sw, sh = M.one(sign)["box"]
-    sign["box"] = [ceil05(sw), ceil05(sh)]
+    sign["box"] = measure.fit(M.layout(sign)["box"])
     page.overlay_blocks.append((sign, (right - w - sign["box"][0], y)))
     return y + h + 16
 
@@ -270,8 +252,7 @@ def blank(page, text, right, y):
     parens = block([{"align": "end", "spaceBefore": 5,
                      "runs": [{"family": "Times New Roman", "weight": "normal", "size": 20, "lineHeight": 127.92,
                                "color": "#000000", "text": "(" + " " * 20 + ")"}]}], [10, 10], "point")
-    pw, ph = M.one(parens)["box"]
-    parens["box"] = [ceil05(pw), ceil05(ph)]
+    parens["box"] = measure.fit(M.layout(parens)["box"])
     # on the second line's baseline (both faces at size 20 put it 2 + 0.9 * 20 below the top)
     page.overlay_blocks.append((parens, (x - parens["box"][0] - 2, y + line_step - 0.2)))
     return y + line_step + b["box"][1] + 16
@@ -317,8 +298,8 @@ def definition(page, text, y):
         b = block([{"align": "center", "spaceBefore": 5, "runs": [
             {"family": "Times New Roman", "weight": "bold", "size": 20, "lineHeight": 127.92, "color": "#000000",
              "text": " : " + term}]}], [10, 10], "point")
-        lay = M.one(b)
-        b["box"] = [ceil05(lay["box"][0]), ceil05(lay["box"][1])]
+        lay = M.layout(b)
+        b["box"] = measure.fit(lay["box"])
         page.overlay_blocks.append((b, (DEF_TERM_RIGHT - b["box"][0], y)))
     else:
         label = term if form == "overlay-colon" else term + ":"
@@ -334,7 +315,7 @@ def definition(page, text, y):
             page.overlay_blocks.append((colon, (DEF_TERM_RIGHT - tb["box"][0] - 23.75, y)))
     para = {"align": "end", "runs": runs_of(rtl(meaning), "summaryBody")}
     b = block([para], [DEF_TEXT_WIDTH, 2000], name=page.name("Definition"))
-    lay = M.one(b)
+    lay = M.layout(b)
     b["box"] = [DEF_TEXT_WIDTH, fitted_height(lay)]
     # the definition's first baseline on the term's (size 20 at 0.9 ascent against 21)
     page.add_text(b, (DEF_TEXT_X, y - 1))
@@ -361,7 +342,7 @@ def table_row(page, text, y):
             runs[0]["size"] = 19
             runs[0]["lineHeight"] = 127.92
         b = block([{"align": "center", "runs": runs}], [cw - 8, 200], name=page.name("Cell"))
-        lay = M.one(b)
+        lay = M.layout(b)
         check_width(lay, cw - 8, f"page {page.n} cell {cell}")
         b["box"] = [cw - 8, fitted_height(lay)]
         page.add_text(b, (cx + 4, y + 5))

@@ -1,30 +1,26 @@
 #!/usr/bin/env python3
 """Writes the picture viewers of the digestion pages of the summary (pages 19 to 35):
-their class records content/summary/viewers/pNN.json, their lines in
-content/summary/viewers/places.json, and the artwork of the page-20 scheme, whose boxes
-are drawn around its words.
+their class records content/summary/viewers/pNN.json, their places
+content/summary/viewers/places-pages19-35.json, and the artwork of the page-20 scheme,
+whose boxes are drawn around its words, from the texts of
+content/summary/viewers/labels.json.
 
 Every label is placed by one edge of its box (a label standing right of its part by its
 left edge, one standing left of it by its right edge), so the records need each point
-block's width as our typefaces measure it. The widths are kept in the records: a run
-without --measure keeps the boxes already written (or estimates new ones); a run with
---measure builds the lesson with the blocks stacked in a column, lays every block out in
-it and writes the records with the measured boxes:
+block's width as our typefaces measure it: the script asks lesson-contentc through
+scripts/measure.py.
 
-    scripts/make-digestion-viewers.py                       # estimate / keep boxes
-    scripts/make-digestion-viewers.py --measure build       # build, lay out, write boxes
-    cmake --build build                                     # embed the measured records
-
-Run from the repository root.
+Usage: scripts/make-digestion-viewers.py
 """
 
 import json
-import math
 import os
-import subprocess
 import sys
 
-VIEWERS_DIR = "content/summary/viewers"
+import measure
+
+REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+VIEWERS_DIR = os.path.join(REPO, "content", "summary", "viewers")
 ART_DIR = VIEWERS_DIR + "/art"
 ART_PREFIX = "summary/viewers/art/"
 
@@ -130,8 +126,7 @@ VIEWERS = [
 
 # -- blocks ------------------------------------------------------------------------------
 
-def estimate_width(text, size):
-    return 2 + 0.42 * size * len(text) + 2
+M = measure.Measurer(os.path.join(REPO, "content"))
 
 
 def run(text, size, color, title):
@@ -145,7 +140,7 @@ def run(text, size, color, title):
     return r
 
 
-def make_block(name, b, boxes):
+def make_block(name, b):
     texts = b["text"] if isinstance(b["text"], list) else [b["text"]]
     title = b.get("title", False)
     size = b.get("size", 24 if title else 20)
@@ -164,10 +159,10 @@ def make_block(name, b, boxes):
     if "paragraphBox" in b:
         block.update({"box": b["paragraphBox"], "kind": "paragraph", "lineBreak": "toFit"})
     else:
-        w, h = boxes.get(name) or (estimate_width(max(texts, key=len), size),
-                                     2 + 0.892 * size + 1.2792 * size * (len(texts) - 1) + 2)
-        block.update({"box": [w, h], "kind": "point", "lineBreak": "explicit"})
+        block.update({"box": [10, 10], "kind": "point", "lineBreak": "explicit"})
     block.update({"verticalAlign": "top", "columnCount": "1", "paragraphs": paragraphs})
+    if block["kind"] == "point":
+        block["box"] = measure.fit(M.layout(block)["box"])
     return block
 
 
@@ -177,14 +172,14 @@ def anchored(anchor, w):
     return [round(left, 2), y]
 
 
-def element(name, b, boxes, frames, stacked_at=None):
-    block = make_block(name, b, boxes)
+def element(name, b, frames):
+    block = make_block(name, b)
     e = {}
     if frames:
         e["frames"] = b.get("frames", [1, frames])
     e["block"] = block
-    e["at"] = stacked_at if stacked_at else anchored(b["anchor"], block["box"][0])
-    if b["label"] and not stacked_at:
+    e["at"] = anchored(b["anchor"], block["box"][0])
+    if b["label"]:
         target, point = b["label"][0], b["label"][1]
         e["label"] = {"target": target, "point": point}
         if len(b["label"]) > 2:
@@ -277,64 +272,10 @@ def scheme_svg(boxes, names, texts):
         '</svg>\n')
 
 
-# -- measuring ---------------------------------------------------------------------------
-
-def measure(lesson, viewers_elements):
-    """Lays every block out in the built lesson; returns name -> (w, h) as measured."""
-    script = ["tick 45", "click s", "tick 2"]
-    page = 1
-    wanted = []
-    for v, elements in viewers_elements:
-        while page < v["page"]:
-            script += ["press summary/N", "release summary/N", "tick 1"]
-            page += 1
-        # The second page's blocks are laid out while the viewer shows it.
-        for frame in range(1, v.get("pages", 1) + 1):
-            if frame == 2:
-                script += ["press summary/V/N_Pic", "release summary/V/N_Pic", "tick 1"]
-            for e in elements:
-                first, last = e.get("frames", [1, 1])
-                if "block" in e and first <= frame <= last:
-                    script.append(f"layout summary/V/{e['block']['name']}")
-                    wanted.append(e["block"]["name"])
-        if v.get("pages", 1) == 2:
-            script += ["press summary/V/P_Pic", "release summary/V/P_Pic", "tick 1"]
-    out = subprocess.run([lesson, "--headless", "--script", "-"], input="\n".join(script) + "\n",
-                         capture_output=True, text=True)
-    if out.returncode != 0:
-        sys.exit(f"measuring failed: {out.stderr.strip()}")
-    sizes = {}
-    for line in out.stdout.splitlines():
-        if not line.startswith("{") or '"path"' not in line:
-            continue
-        j = json.loads(line)
-        name = j["path"].rsplit("/", 1)[1]
-        w, h = j["box"]
-        sizes[name] = (math.ceil(w * 20 - 1e-6) / 20, math.ceil(h * 20 - 1e-6) / 20)
-    missing = [n for n in wanted if n not in sizes]
-    if missing:
-        sys.exit(f"measuring failed: no layout for {missing}")
-    return sizes
-
-
 # -- writing -----------------------------------------------------------------------------
 
-def known_boxes():
-    boxes = {}
-    for v in VIEWERS:
-        path = f"{VIEWERS_DIR}/p{v['page']:02d}.json"
-        if not os.path.exists(path):
-            continue
-        for c in json.load(open(path, encoding="utf-8"))["classes"]:
-            for e in c["timeline"]:
-                if "block" in e:
-                    boxes[e["block"]["name"]] = tuple(e["block"]["box"])
-    return boxes
-
-
-def build(boxes, stacked=False):
-    """The records; `stacked` puts every block in a column at the left of its viewer, without
-    labels, so that a build for measuring passes the layout checks whatever the widths."""
+def build():
+    """The records, with each viewer's block names, in page order."""
     serial = 151
     result = []
     texts = viewer_texts()
@@ -350,14 +291,11 @@ def build(boxes, stacked=False):
                 e = {"frames": frames, **e}
             timeline.append(e)
         names = []
-        y = 0
         for b in blocks:
             name = f"__id{serial}_"
             serial += 1
             names.append(name)
-            timeline.append(element(name, b, boxes, pages if pages > 1 else 0, [0, y] if stacked else None))
-            # a line of the block at its own size, and a little space, so no two touch
-            y += 60 if "paragraphBox" in b else math.ceil(1.2 * b.get("size", 20) + 4)
+            timeline.append(element(name, b, pages if pages > 1 else 0))
         h = v["size"][1]
         timeline.append({"child": "P_Pic", "class": "PicPrevB_110", "at": [ARROW_X, h - ARROW_BOTTOM]})
         timeline.append({"child": "N_Pic", "class": "PicNextB_111",
@@ -381,16 +319,11 @@ def dump_record(record):
 
 
 def write_places(built):
-    path = f"{VIEWERS_DIR}/places.json"
-    doc = json.load(open(path, encoding="utf-8"))
-    mine = {v["class"] for v, _, _, _ in built}
-    kept = [e for e in doc["timeline"] if e.get("class") not in mine]
-    for v, _, _, _ in built:
-        kept.append({"frames": [v["page"], v["page"]], "child": "V", "class": v["class"], "at": v["place"]})
-    kept.sort(key=lambda e: (e["frames"][0], e["child"]))
-    lines = ",\n  ".join(json.dumps(e, ensure_ascii=False) for e in kept)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write('{"timeline": [\n  ' + lines + "\n]}\n")
+    lines = [{"frames": [v["page"], v["page"]], "child": "V", "class": v["class"], "at": v["place"]}
+             for v, _, _, _ in built]
+    lines.sort(key=lambda e: (e["frames"][0], e["child"]))
+    with open(f"{VIEWERS_DIR}/places-pages19-35.json", "w", encoding="utf-8") as f:
+        f.write('{"timeline": [\n  ' + ",\n  ".join(json.dumps(e, ensure_ascii=False) for e in lines) + "\n]}\n")
 
 
 def write(built):
@@ -406,19 +339,10 @@ def write(built):
 
 
 def main():
-    boxes = known_boxes()
-    if len(sys.argv) == 3 and sys.argv[1] == "--measure":
-        # Build the lesson with the blocks stacked, lay them out, then write the real records.
-        build_dir = sys.argv[2]
-        built = build(boxes, stacked=True)
-        write(built)
-        subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "lesson"], check=True,
-                       stdout=subprocess.DEVNULL)
-        boxes.update(measure(os.path.join(build_dir, "lesson"), [(v, r["timeline"]) for v, r, _, _ in built]))
-    elif len(sys.argv) != 1:
+    if len(sys.argv) != 1:
         sys.exit(__doc__)
-    built = build(boxes)
-    write(built)
+    write(build())
+    M.close()
 
 
 if __name__ == "__main__":

@@ -1,26 +1,26 @@
 #!/usr/bin/env python3
 """Writes the picture viewers of summary pages 1 to 16: each viewer's artwork
 (content/summary/viewers/art/pNN*.svg), its class record (content/summary/viewers/pNN.json)
-and its line in content/summary/viewers/places.json (lines of other viewers are kept).
+and their places (content/summary/viewers/places-pages01-16.json), from the pictures drawn
+below and the texts of content/summary/viewers/labels.json.
 
 Texts are placed by an anchor (a side of the box and a height), so the script needs each
-block's width as the text engine lays it out. Those come from scripts/viewer-boxes.json;
-`make-viewers.py --measure build/lesson` lays the current blocks out with the built lesson
-(headless) and rewrites that file, then the records; run it again after a build whenever a
-text changes, until it reports no change.
+block's box as the text engine lays it out: it asks lesson-contentc through
+scripts/measure.py.
 
-Usage: make-viewers.py [--measure LESSON_BINARY]"""
+Usage: make-viewers.py"""
 import json
-import subprocess
 import sys
 from pathlib import Path
+
+import measure
 
 HERE = Path(__file__).resolve().parent
 CONTENT = HERE.parent / "content"
 VIEWERS = CONTENT / "summary" / "viewers"
 ART = VIEWERS / "art"
-BOXES = HERE / "viewer-boxes.json"
 TEXTS = VIEWERS / "labels.json"
+PLACES = VIEWERS / "places-pages01-16.json"
 
 RED = "#ff0000"
 BLACK = "#000000"
@@ -42,24 +42,7 @@ def next_name():
 ARROW_W, ARROW_H = 40, 32
 
 
-def load_boxes():
-    return json.loads(BOXES.read_text(encoding="utf-8")) if BOXES.exists() else {}
-
-
-BOX_CACHE = load_boxes()
-
-
-def run_key(runs):
-    """Boxes are kept by what decides them: each run's text, size and weight."""
-    return " | ".join(f"{r['size']}{'n' if r.get('weight') == 'normal' else 'b'}"
-                      f"{'^' if r.get('baselineShift') == 'superscript' else ''} {r['text']}" for r in runs)
-
-
-def estimate(runs):
-    """A first guess at a one-line block's box before it is measured."""
-    w = sum(len(r["text"]) * r["size"] * 0.46 for r in runs) + 4
-    h = max(r["size"] for r in runs) * 0.893 + 4
-    return [round(w * 20) / 20, round(h * 20) / 20]
+M = measure.Measurer(str(CONTENT))
 
 
 class Viewer:
@@ -78,9 +61,10 @@ class Viewer:
         para = {"align": align, "runs": runs}
         if space_before:
             para["spaceBefore"] = space_before
-        box = BOX_CACHE.get(run_key(runs)) or estimate(runs)
-        return {"name": name, "box": box, "kind": "point", "lineBreak": "explicit", "verticalAlign": "top",
-                "columnCount": "1", "paragraphs": [para]}, box
+        block = {"name": name, "box": [10, 10], "kind": "point", "lineBreak": "explicit", "verticalAlign": "top",
+                 "columnCount": "1", "paragraphs": [para]}
+        block["box"] = measure.fit(M.layout(block)["box"])
+        return block, block["box"]
 
     def _place(self, box, x, y, anchor):
         """The top-left corner of a box whose `anchor` side stands at x, centred on y
@@ -904,14 +888,10 @@ def write(viewers):
     for page in sorted({v.page for v in viewers}):
         records = [v.record() for v in viewers if v.page == page]
         (VIEWERS / f"p{page:02d}.json").write_text(dump_classes(records), encoding="utf-8")
-    places_file = VIEWERS / "places.json"
-    places = json.loads(places_file.read_text(encoding="utf-8")) if places_file.exists() else {"timeline": []}
-    mine = {v.cls for v in viewers}
-    lines = [l for l in places["timeline"] if l.get("class") not in mine]
-    lines += [{"frames": [v.page, v.page], "child": v.child, "class": v.cls, "at": v.at} for v in viewers]
+    lines = [{"frames": [v.page, v.page], "child": v.child, "class": v.cls, "at": v.at} for v in viewers]
     lines.sort(key=lambda l: (l["frames"][0], l["at"][1]))
-    places_file.write_text('{"timeline": [\n' + ",\n".join("  " + json.dumps(l, ensure_ascii=False) for l in lines)
-                           + "\n]}\n", encoding="utf-8")
+    PLACES.write_text('{"timeline": [\n' + ",\n".join("  " + json.dumps(l, ensure_ascii=False) for l in lines)
+                      + "\n]}\n", encoding="utf-8")
 
 
 def dump_classes(records):
@@ -924,43 +904,11 @@ def dump_classes(records):
     return '{"classes": [\n' + ",\n".join(texts) + "\n]}\n"
 
 
-def measure(binary, viewers):
-    """Lays every block out with the built lesson and stores its box."""
-    script = ["tick 42", "click s", "tick 1"]
-    asks = []
-    page = 1
-    for v in sorted(viewers, key=lambda v: v.page):
-        while page < v.page:
-            script += ["press summary/N", "tick 1"]
-            page += 1
-        for e in v.blocks:
-            script.append(f"layout summary/{v.child}/{e['block']['name']}")
-            asks.append(run_key(e["block"]["paragraphs"][0]["runs"]))
-    out = subprocess.run([binary, "--headless", "--script", "-"], input="\n".join(script) + "\n",
-                         capture_output=True, text=True, check=True).stdout
-    boxes = {}  # only the texts in use: a text that changed leaves no stale box behind
-    changed = 0
-    for key, line in zip(asks, [l for l in out.splitlines() if l.startswith("{")]):
-        box = json.loads(line)["box"]
-        box = [round(b * 20) / 20 for b in box]
-        if BOX_CACHE.get(key) != box:
-            changed += 1
-        boxes[key] = box
-    BOXES.write_text("{\n" + ",\n".join(f"  {json.dumps(k, ensure_ascii=False)}: {json.dumps(b)}"
-                                        for k, b in sorted(boxes.items())) + "\n}\n", encoding="utf-8")
-    return changed
-
-
 def main():
-    sys.path.insert(0, str(HERE))
-    if len(sys.argv) == 3 and sys.argv[1] == "--measure":
-        changed = measure(sys.argv[2], build())
-        BOX_CACHE.clear()
-        BOX_CACHE.update(load_boxes())
-        print(f"{changed} boxes changed")
-    elif len(sys.argv) != 1:
+    if len(sys.argv) != 1:
         sys.exit(__doc__)
     write(build())
+    M.close()
 
 
 if __name__ == "__main__":

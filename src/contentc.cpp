@@ -1,9 +1,9 @@
 // lesson-contentc: checks every content description under content/ and writes the
 // files that embed the content (with the typeface files it names) into the lesson.
 // Any content error fails the build with one line naming the file, record and field.
-// With --layout it instead lays out the text blocks given on standard input (a JSON
-// array of block descriptions) and prints their layouts, for content generators that
-// size boxes and place texts by what the text engine makes of them.
+// With --layout it instead lays out the text blocks given on standard input and
+// prints their layouts: the one way the content generators measure texts (see
+// layoutBlocks, and scripts/measure.py, which every generator asks through).
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -14,10 +14,10 @@
 
 #include "base/error.h"
 #include "base/assets.h"
-#include "platform/content/embed.h"
-#include "platform/content/loader.h"
-#include "platform/content/text_checks.h"
-#include "platform/content/wording_checks.h"
+#include "content/embed.h"
+#include "content/loader.h"
+#include "content/text_checks.h"
+#include "content/wording_checks.h"
 #include "shell/behaviours.h"
 #include "summary/viewer_check.h"
 #include "text/layout.h"
@@ -67,29 +67,35 @@ int report(const lesson::Errors& errors) {
     return 1;
 }
 
-// Lays out each block of the JSON array on standard input with the content's
-// styles and typefaces; prints one JSON array of layouts (null for a block that
-// does not parse, with the reason on standard error).
+// The measuring interface of the content generators: each line of standard input
+// is a JSON array of text blocks (the content's block format); for each line one
+// line is printed, the JSON array of their layouts with the content's styles and
+// its typefaces (the files the lesson embeds), flushed at once, so a generator can
+// keep one process and ask as it goes. A block that does not parse gets null, with
+// the reason on standard error; a line that is not an array ends the run (status 2).
 int layoutBlocks(const lesson::AssetStore& store) {
     auto faces = lesson::text::Typefaces::load(store);
     if (faces.isError()) return report(faces.errors());
     auto styles = lesson::text::Styles::parse(nlohmann::json::parse(store.text("text/styles.json"), nullptr, false));
     if (styles.isError()) return report(styles.errors());
-    std::string input(std::istreambuf_iterator<char>(std::cin), {});
-    nlohmann::json in = nlohmann::json::parse(input, nullptr, false);
-    if (!in.is_array()) {
-        std::fprintf(stderr, "--layout: standard input is not a JSON array of blocks\n");
-        return 2;
+    for (std::string input; std::getline(std::cin, input);) {
+        if (input.find_first_not_of(" \t\r") == std::string::npos) continue;
+        nlohmann::json in = nlohmann::json::parse(input, nullptr, false);
+        if (!in.is_array()) {
+            std::fprintf(stderr, "--layout: a line of standard input is not a JSON array of blocks\n");
+            return 2;
+        }
+        nlohmann::json out = nlohmann::json::array();
+        for (size_t i = 0; i < in.size(); ++i) {
+            auto block = lesson::text::parseBlock(in[i], styles.value());
+            if (block.isError())
+                std::fprintf(stderr, "block %zu%s\n", i, block.error().within(": ").text().c_str());
+            out.push_back(block.isError()
+                              ? nlohmann::json()
+                              : lesson::text::layoutJson(lesson::text::layoutBlock(block.value(), *faces.value())));
+        }
+        std::cout << out.dump() << std::endl;
     }
-    nlohmann::json out = nlohmann::json::array();
-    for (size_t i = 0; i < in.size(); ++i) {
-        auto block = lesson::text::parseBlock(in[i], styles.value());
-        if (block.isError())
-            std::fprintf(stderr, "block %zu%s\n", i, block.error().within(": ").text().c_str());
-        out.push_back(block.isError() ? nlohmann::json()
-                                      : lesson::text::layoutJson(lesson::text::layoutBlock(block.value(), *faces.value())));
-    }
-    std::cout << out.dump() << "\n";
     return 0;
 }
 

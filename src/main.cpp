@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "platform/app.h"
+#include "driver/app.h"
 #include "shell/behaviours.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "base/json_reader.h"
-#include "platform/runtime/display.h"
+#include "runtime/display.h"
 
 namespace lesson {
 

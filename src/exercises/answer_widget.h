@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/behaviour.h"
+#include "runtime/behaviour.h"
 
 namespace lesson {
 

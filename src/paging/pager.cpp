@@ -1,7 +1,7 @@
 #include "paging/pager.h"
 
-#include "platform/runtime/display.h"
-#include "platform/runtime/stage.h"
+#include "runtime/display.h"
+#include "runtime/stage.h"
 
 namespace lesson {
 

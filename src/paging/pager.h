@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/runtime/behaviour.h"
+#include "runtime/behaviour.h"
 
 namespace lesson {
 

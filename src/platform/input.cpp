@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/runtime/display.h"
-#include "platform/runtime/stage.h"
+#include "runtime/display.h"
+#include "runtime/stage.h"
 
 namespace lesson {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/render.h"
+#include "render/render.h"
 
 struct SDL_Window;
 struct SDL_Surface;

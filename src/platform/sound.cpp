@@ -1,5 +1,5 @@
 #include "platform/sound.h"
-#include "platform/runtime/ticks.h"
+#include "runtime/ticks.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

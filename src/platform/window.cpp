@@ -9,7 +9,7 @@
 
 #include "platform/display_select.h"
 #include "platform/input.h"
-#include "platform/runtime/stage.h"
+#include "runtime/stage.h"
 #include "platform/screen.h"
 
 namespace lesson {

@@ -2,7 +2,7 @@
 // tick independent of drawing, and a redraw only when something changed.
 #pragma once
 
-#include "platform/content/model.h"
+#include "content/model.h"
 
 namespace lesson {
 

@@ -4,7 +4,7 @@
 // checked the content.
 #pragma once
 
-#include "platform/runtime/behaviour.h"
+#include "runtime/behaviour.h"
 
 namespace lesson {
 

@@ -1,7 +1,7 @@
 #include "summary/picture_viewer.h"
 
 #include "base/json_reader.h"
-#include "platform/runtime/display.h"
+#include "runtime/display.h"
 
 namespace lesson {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "paging/pager.h"
-#include "platform/runtime/behaviour.h"
+#include "runtime/behaviour.h"
 
 namespace lesson {
 

@@ -10,8 +10,8 @@
 #include <librsvg/rsvg.h>
 
 #include "base/assets.h"
-#include "platform/content/model.h"
-#include "platform/runtime/stage.h"
+#include "content/model.h"
+#include "runtime/stage.h"
 #include "text/layout.h"
 
 namespace lesson {

@@ -35,11 +35,15 @@ struct TabStop {
     double position = 0;
 };
 
-// Paragraph attributes and runs. Every paragraph runs left to right.
+// Paragraph attributes and runs. Every paragraph runs left to right: its start
+// edge is the left one. `hangingIndent` sets every line but the first in from the
+// edge its text is read from, the right one for Arabic text (its first strongly
+// directional character right to left), so a bullet paragraph's further lines
+// stand under the text after the bullet, not under the bullet.
 struct Paragraph {
     Align align = Align::Start;
     Align lastLineAlign = Align::Start;
-    double startIndent = 0, firstLineIndent = 0, endIndent = 0;
+    double startIndent = 0, firstLineIndent = 0, endIndent = 0, hangingIndent = 0;
     double spaceBefore = 0, spaceAfter = 0;
     std::vector<TabStop> tabStops;  // sorted by position
     std::vector<Run> runs;          // at least one

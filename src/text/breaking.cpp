@@ -68,6 +68,52 @@ void setLineBreaks(const ShapedParagraph& s, std::vector<char>& brks) {
     }
 }
 
+// The line from `start` that breaks at `fit`: spaces right after the break point
+// stay on it and hang.
+LineRange lineBreakingAt(const ShapedParagraph& s, std::size_t start, std::size_t fit) {
+    const std::size_t n = s.text.size();
+    std::size_t stop = fit;
+    while (stop < n && isHangingSpace(s.text[stop])) ++stop;
+    return LineRange{start, stop, stop == n ? n : trimHanging(s, start, stop)};
+}
+
+// Whether a line shows more than one word: a space stands between its first and last letters.
+bool severalWords(const ShapedParagraph& s, const LineRange& r) {
+    std::size_t i = r.start;
+    while (i < r.contentEnd && isHangingSpace(s.text[i])) ++i;
+    return std::any_of(s.text.begin() + static_cast<std::ptrdiff_t>(i),
+                       s.text.begin() + static_cast<std::ptrdiff_t>(r.contentEnd), isHangingSpace);
+}
+
+// A paragraph that wrapped should not end on a line of one word when the line
+// before can give it its last word: the break moves back to that line's last
+// opportunity when the last line then still fits, the line before keeps two words
+// or more and at least half its room (a shorter one would leave a hole above the
+// last line, or stretch its spaces wide when justified). A line ended by a forced
+// break keeps it.
+void avoidOneWordLastLine(const ShapedParagraph& s, const std::vector<char>& brks, std::vector<LineRange>& lines,
+                          LineSpace first, LineSpace other) {
+    if (lines.size() < 2 || severalWords(s, lines.back())) return;
+    const std::size_t k = lines.size() - 2;
+    const LineRange before = lines[k];
+    if (before.contentEnd < before.start + 2 || brks[before.end - 1] == LINEBREAK_MUSTBREAK) return;
+    const LineSpace room = k == 0 ? first : other;
+    for (std::size_t i = before.contentEnd - 1; i-- > before.start;) {
+        if (brks[i] != LINEBREAK_ALLOWBREAK) continue;
+        LineRange shorter = lineBreakingAt(s, before.start, i + 1);
+        if (!severalWords(s, shorter)) return;
+        Measure kept(s, shorter.start, room.origin);
+        kept.advanceTo(shorter.contentEnd);
+        if (kept.content() < room.width / 2) return;
+        Measure last(s, shorter.end, other.origin);
+        last.advanceTo(s.text.size());
+        if (last.content() > other.width + kFitTolerance) return;
+        lines[k] = shorter;
+        lines.back() = LineRange{shorter.end, lines.back().end, lines.back().contentEnd};
+        return;
+    }
+}
+
 }  // namespace
 
 bool isHangingSpace(char32_t c) {
@@ -100,12 +146,10 @@ std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, Line
         // overflows it: split between letters, an Arabic word would lose its
         // joining across the break and read as two words.
         if (fit == start) fit = end;
-        // Spaces right after the break point stay on this line and hang.
-        std::size_t stop = fit;
-        while (stop < n && isHangingSpace(s.text[stop])) ++stop;
-        lines.push_back(LineRange{start, stop, stop == n ? n : trimHanging(s, start, stop)});
-        start = stop;
+        lines.push_back(lineBreakingAt(s, start, fit));
+        start = lines.back().end;
     }
+    avoidOneWordLastLine(s, brks, lines, first, other);
     return lines;
 }
 

@@ -27,7 +27,9 @@ bool isHangingSpace(char32_t c);
 
 // Explicit: the paragraph is one line, however long. ToFit: greedy filling up to
 // the break opportunities of UAX #14 (libunibreak); a word wider than the line
-// breaks between clusters (a base letter stays with its marks) as a last resort.
+// stands whole on a line of its own. A wrapped paragraph does not end on a line of
+// one word when the line before can give it its last word and keep two words and
+// half its room.
 std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, LineSpace first, LineSpace other);
 
 }  // namespace lesson::text

@@ -12,6 +12,11 @@ namespace {
 
 constexpr double kInset = 2;
 
+// How far a line stands in from the text area's left and right edges.
+struct Indents {
+    double left, right;
+};
+
 // A line between breaking and placement.
 struct PendingLine {
     int paragraph;
@@ -19,13 +24,33 @@ struct PendingLine {
     LineMetrics metrics;
     Line line;
     bool first, last;  // first / last line of its paragraph
+    Indents indents;
 };
 
 Align effectiveAlign(const Paragraph& p, bool lastLine) {
     return p.align == Align::Justify && lastLine ? p.lastLineAlign : p.align;
 }
 
-double lineOrigin(const Paragraph& p, bool first) { return p.startIndent + (first ? p.firstLineIndent : 0); }
+// Whether the paragraph's text is read from the right: its first strongly
+// directional character (or embedding) is right to left.
+bool readFromTheRight(const ShapedParagraph& s) {
+    for (FriBidiCharType t : s.types) {
+        if (t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO ||
+            t == FRIBIDI_TYPE_RLI)
+            return true;
+        if (t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_LRI) return false;
+    }
+    return false;
+}
+
+// The start indent on the left of every line, the first-line indent on the left of
+// the first, the end indent on the right of every line, and the hanging indent on
+// the side the text is read from, of every line but the first.
+Indents indentsOf(const Paragraph& p, bool fromRight, bool first) {
+    Indents in{p.startIndent + (first ? p.firstLineIndent : 0), p.endIndent};
+    if (!first) (fromRight ? in.right : in.left) += p.hangingIndent;
+    return in;
+}
 
 // Breaks and builds every paragraph's lines; `areaWidth` is null for point blocks (no wrapping).
 std::vector<PendingLine> buildLines(const BlockDesc& b, const std::vector<ShapedParagraph>& shaped,
@@ -34,30 +59,30 @@ std::vector<PendingLine> buildLines(const BlockDesc& b, const std::vector<Shaped
     const double unlimited = std::numeric_limits<double>::infinity();
     for (std::size_t p = 0; p < shaped.size(); ++p) {
         const Paragraph& para = b.paragraphs[p];
+        const bool fromRight = readFromTheRight(shaped[p]);
         auto space = [&](bool first) {
-            double o = lineOrigin(para, first);
-            return LineSpace{o, areaWidth ? *areaWidth - o - para.endIndent : unlimited};
+            Indents in = indentsOf(para, fromRight, first);
+            return LineSpace{in.left, areaWidth ? *areaWidth - in.left - in.right : unlimited};
         };
         std::vector<LineRange> ranges = breakLines(shaped[p], b.lineBreak, space(true), space(false));
         for (std::size_t k = 0; k < ranges.size(); ++k) {
             bool first = k == 0, last = k + 1 == ranges.size();
             std::optional<double> stretch;
             if (areaWidth && effectiveAlign(para, last) == Align::Justify) stretch = space(first).width;
-            Line line = buildLine(shaped[p], ranges[k], static_cast<int>(p), lineOrigin(para, first), stretch);
+            const Indents in = indentsOf(para, fromRight, first);
+            Line line = buildLine(shaped[p], ranges[k], static_cast<int>(p), in.left, stretch,
+                                  first ? para.hangingIndent : 0);
             out.push_back(PendingLine{static_cast<int>(p), ranges[k], lineMetrics(shaped[p], ranges[k]),
-                                      std::move(line), first, last});
+                                      std::move(line), first, last, in});
         }
     }
     return out;
 }
 
 // A point block is as wide as its widest line with its indents, plus the inset on both sides.
-double pointBoxWidth(const BlockDesc& b, const std::vector<PendingLine>& lines) {
+double pointBoxWidth(const std::vector<PendingLine>& lines) {
     double widest = 0;
-    for (const PendingLine& l : lines) {
-        const Paragraph& p = b.paragraphs[l.paragraph];
-        widest = std::max(widest, l.line.right + lineOrigin(p, l.first) + p.endIndent);
-    }
+    for (const PendingLine& l : lines) widest = std::max(widest, l.line.right + l.indents.left + l.indents.right);
     return widest + 2 * kInset;
 }
 
@@ -81,8 +106,8 @@ std::vector<double> baselines(const BlockDesc& b, const std::vector<PendingLine>
 
 void placeHorizontally(const BlockDesc& b, double boxWidth, PendingLine& l) {
     const Paragraph& p = b.paragraphs[l.paragraph];
-    double left = kInset + lineOrigin(p, l.first);
-    double room = boxWidth - kInset - p.endIndent - left;
+    double left = kInset + l.indents.left;
+    double room = boxWidth - kInset - l.indents.right - left;
     double slack = room - l.line.right;
     double dx = 0;
     switch (effectiveAlign(p, l.last)) {
@@ -110,7 +135,7 @@ Layout layoutBlock(const BlockDesc& b, const Typefaces& faces) {
     Layout out;
     out.storedWidth = b.width;
     out.storedHeight = b.height;
-    out.width = point ? pointBoxWidth(b, lines) : b.width;
+    out.width = point ? pointBoxWidth(lines) : b.width;
     out.height = point ? kInset + (y.empty() ? 0 : y.back()) + kInset : b.height;
 
     double top = kInset;

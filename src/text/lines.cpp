@@ -67,11 +67,12 @@ void resolveTabs(const ShapedParagraph& s, std::vector<Segment>& segs, double or
 }
 
 // Interword justification: the spaces after the line's first word and before
-// its hanging end share the missing width equally.
-std::vector<bool> justifiableSpaces(const ShapedParagraph& s, const LineRange& r) {
+// its hanging end, and past its fixed lead, share the missing width equally.
+std::vector<bool> justifiableSpaces(const ShapedParagraph& s, const LineRange& r, double fixedLead) {
     std::vector<bool> flag(s.text.size(), false);
     std::size_t i = r.start;
-    while (i < r.contentEnd && isHangingSpace(s.text[i])) ++i;
+    double lead = 0;
+    for (; i < r.contentEnd && (isHangingSpace(s.text[i]) || lead < fixedLead - 1e-6); ++i) lead += s.advance[i];
     for (; i < r.contentEnd; ++i) flag[i] = s.text[i] == U' ';
     return flag;
 }
@@ -111,7 +112,7 @@ LineRun runOf(const ShapedParagraph& s, const Item& item) {
 }  // namespace
 
 Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, double origin,
-               std::optional<double> stretchTo) {
+               std::optional<double> stretchTo, double fixedLead) {
     Line line{paragraph, 0, 0, 0, {}, {}, {}};
     std::vector<std::size_t> order = visualOrder(s, r);
     for (std::size_t i : order) line.visual.push_back(s.text[i]);
@@ -122,7 +123,7 @@ Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, doub
     for (const Segment& g : segs) natural += g.width;
     for (std::size_t i = r.contentEnd; i < r.end; ++i) hanging += s.advance[i];
     natural -= hanging;
-    std::vector<bool> justifiable = justifiableSpaces(s, r);
+    std::vector<bool> justifiable = justifiableSpaces(s, r, fixedLead);
     double extra = 0;
     if (stretchTo && *stretchTo > natural) {
         auto count = std::count(justifiable.begin(), justifiable.end(), true);

@@ -11,9 +11,12 @@
 namespace lesson::text {
 
 // `origin` is where the line starts in the text area (for tab stops); with
-// `stretchTo` set, the spaces between words widen until the line is that wide.
+// `stretchTo` set, the spaces between words widen until the line is that wide,
+// but for those within the first `fixedLead` of the line's text in reading order
+// (a bullet and its space before a hanging indent keep their width, so the text
+// after them lines up with the lines below).
 Line buildLine(const ShapedParagraph& s, const LineRange& range, int paragraph, double origin,
-               std::optional<double> stretchTo);
+               std::optional<double> stretchTo, double fixedLead = 0);
 
 // The line's largest ascent and line height over the runs it shows (over the
 // paragraph's runs when it is empty).

@@ -76,13 +76,14 @@ void readIndent(const Fields& f, const char* key, double& out) {
 
 void readParagraph(JsonReader& r, const json& j, const JsonPointer& at, const Styles& styles, Paragraph& p) {
     Fields f(r, j, at, "a paragraph",
-             {"align", "lastLineAlign", "startIndent", "firstLineIndent", "endIndent", "spaceBefore", "spaceAfter",
-              "tabStops", "runs"});
+             {"align", "lastLineAlign", "startIndent", "firstLineIndent", "endIndent", "hangingIndent", "spaceBefore",
+              "spaceAfter", "tabStops", "runs"});
     p.align = f.choice("align", Need::Optional, kAligns).value_or(p.align);
     p.lastLineAlign = f.choice("lastLineAlign", Need::Optional, kAligns).value_or(p.lastLineAlign);
     readIndent(f, "startIndent", p.startIndent);
     readIndent(f, "firstLineIndent", p.firstLineIndent);
     readIndent(f, "endIndent", p.endIndent);
+    readIndent(f, "hangingIndent", p.hangingIndent);
     readIndent(f, "spaceBefore", p.spaceBefore);
     readIndent(f, "spaceAfter", p.spaceAfter);
     readTabStops(f, p.tabStops);

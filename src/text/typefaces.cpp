@@ -41,6 +41,14 @@ bool readableFace(Bytes bytes) {
 
 const cairo_user_data_key_t kFaceKey{};
 
+// The least subscript a reader takes for one, in em: the middle of the lesson's
+// faces' own OS/2 values (offsets 0.14, 0.2, 0.2 and 0.586; scales 0.418, 0.6, 0.6
+// and 0.7 in DejaVu Sans Bold, FreeSerif, FreeSerif Bold and Scheherazade). Amiri
+// stores an offset of 0.075 em, which drops the 2 of H2O by under 2 px at the
+// exercises' size: it reads as a small 2 on the line, not as a subscript.
+constexpr double kLeastSubscriptOffset = 0.2;
+constexpr double kLeastSubscriptScale = 0.6;
+
 void releaseFtFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
 std::string hex(char32_t c) {
@@ -73,8 +81,8 @@ const Typeface::Open& Typeface::open() const {
     }
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
         if (os2->ySubscriptYSize > 0) {
-            o->subScale = os2->ySubscriptYSize / o->upem;
-            o->subOffset = os2->ySubscriptYOffset / o->upem;
+            o->subScale = std::max(os2->ySubscriptYSize / o->upem, kLeastSubscriptScale);
+            o->subOffset = std::max(os2->ySubscriptYOffset / o->upem, kLeastSubscriptOffset);
         }
         if (os2->ySuperscriptYSize > 0) {
             o->supScale = os2->ySuperscriptYSize / o->upem;

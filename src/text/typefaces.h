@@ -47,8 +47,11 @@ public:
     double unitsPerEm() const { return opened().upem; }
     double ascent() const { return opened().ascent; }             // hhea ascender / unitsPerEm
     double descent() const { return opened().descent; }           // -hhea descender / unitsPerEm (positive below the baseline)
-    double subscriptScale() const { return opened().subScale; }   // OS/2 ySubscriptYSize / unitsPerEm
-    double subscriptOffset() const { return opened().subOffset; } // OS/2 ySubscriptYOffset / unitsPerEm (positive = lower)
+    // OS/2 ySubscriptYSize and ySubscriptYOffset / unitsPerEm (the offset positive = lower),
+    // each at least what reads as a subscript (0.6 and 0.2 em): a face that stores less
+    // would set a subscript almost on the baseline.
+    double subscriptScale() const { return opened().subScale; }
+    double subscriptOffset() const { return opened().subOffset; }
     double superscriptScale() const { return opened().supScale; }   // OS/2 ySuperscriptYSize / unitsPerEm
     double superscriptOffset() const { return opened().supOffset; } // OS/2 ySuperscriptYOffset / unitsPerEm (positive = higher)
     // How large the face is drawn against a run's size: a free face standing in

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <set>
 
-#include "platform/render.h"
+#include "render/render.h"
 #include "support/lesson_session.h"
 #include "text/typefaces.h"
 

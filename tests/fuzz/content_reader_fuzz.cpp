@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/assets.h"
-#include "platform/content/loader.h"
+#include "content/loader.h"
 #include "shell/behaviours.h"
 
 using namespace lesson;

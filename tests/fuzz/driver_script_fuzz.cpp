@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/assets.h"
-#include "platform/content/loader.h"
-#include "platform/driver.h"
+#include "content/loader.h"
+#include "driver/driver.h"
 #include "shell/behaviours.h"
 
 using namespace lesson;

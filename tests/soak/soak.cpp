@@ -25,11 +25,11 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "base/assets.h"
-#include "platform/content/loader.h"
-#include "platform/content/model.h"
-#include "platform/driver.h"
-#include "platform/runtime/display.h"
-#include "platform/runtime/stage.h"
+#include "content/loader.h"
+#include "content/model.h"
+#include "driver/driver.h"
+#include "runtime/display.h"
+#include "runtime/stage.h"
 #include "shell/behaviours.h"
 
 namespace lesson {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/label.h"
+#include "content/label.h"
 #include "support/lesson_session.h"
 #include "text/layout.h"
 

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/assets.h"
-#include "platform/content/loader.h"
-#include "platform/content/model.h"
-#include "platform/runtime/behaviour.h"
+#include "content/loader.h"
+#include "content/model.h"
+#include "runtime/behaviour.h"
 #include "shell/behaviours.h"
 #include "summary/viewer_check.h"
 

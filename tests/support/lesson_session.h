@@ -14,9 +14,9 @@
 
 #include "base/assets.h"
 #include "shell/behaviours.h"
-#include "platform/driver.h"
-#include "platform/content/loader.h"
-#include "platform/content/model.h"
+#include "driver/driver.h"
+#include "content/loader.h"
+#include "content/model.h"
 
 namespace lesson::testing {
 

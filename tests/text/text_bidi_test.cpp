@@ -150,6 +150,36 @@ TEST(TextSubscript, IsSmallerAndLowerThanItsLine) {
     EXPECT_EQ(utf8(line.visual), "H2O");
 }
 
+// A subscript must read as one: its 2 drops clearly below the letters' baseline,
+// also in a face that stores a tiny offset (Amiri Bold: 0.075 em, under 2 px at the
+// exercises' size, which read as a small 2 standing on the line).
+struct DropCase {
+    const char* name;
+    const char* style;
+    double leastDrop;  // px below the baseline, at the style's size
+    friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextSubscriptDrop : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(TextSubscriptDrop, TheTwoOfH2OStandsClearlyBelowTheLine) {
+    json runs = json::array({run(GetParam().style, "H"), run(GetParam().style, "2", {{"baselineShift", "subscript"}}),
+                             run(GetParam().style, "O")});
+    Layout l = lay(blockJson("point", 120, 60, json::array({para("end", runs)})));
+    ASSERT_EQ(l.lines.size(), 1u);
+    const Line& line = l.lines[0];
+    ASSERT_EQ(line.runs.size(), 3u);
+    const double drop = line.runs[1].glyphs.at(0).y - line.baseline;
+    EXPECT_GE(drop, GetParam().leastDrop);
+    EXPECT_GE(drop, 0.2 * line.runs[0].size - 1e-9) << "a fifth of the letters' size at least";
+    EXPECT_GE(line.ink.y1 - line.baseline, GetParam().leastDrop - 0.5) << "the 2's ink reaches below the line";
+}
+
+INSTANTIATE_TEST_SUITE_P(TextTable, TextSubscriptDrop,
+                         ::testing::Values(DropCase{"AmiriBoldExerciseChoice", "choice", 4.0},
+                                           DropCase{"FreeSerifBoldLabel", "artLabel", 3.9}),
+                         lesson::testing::byName);
+
 TEST(TextSuperscript, IsRaisedByTheFacesOwnMetricsSmallerOnTheSameLine) {
     // ¹⁸O: the mass number raised before the symbol, in a label of a picture.
     json runs = json::array({run("pictureLabel", "18", {{"baselineShift", "superscript"}}), run("pictureLabel", "O")});

@@ -342,3 +342,117 @@ INSTANTIATE_TEST_SUITE_P(TextLocales, TextBreakLanguage,
 
 }  // namespace
 }  // namespace lesson::text
+
+namespace lesson::text {
+namespace {
+
+using namespace testing;
+using nlohmann::json;
+
+// The prose of a summary page, as its generator stores it: Arabic in a right-to-left embedding.
+constexpr const char* kRle = "\u202b";
+constexpr const char* kPdf = "\u202c";
+constexpr const char* kBulletText =
+    "ينقل الوريد البابى الكبدى الدم المحمل بالجلوكوز والأحماض الأمينية من الأمعاء الدقيقة إلى الكبد أولًا، "
+    "فيخزن الكبد الزائد من الجلوكوز فى صورة جليكوجين.";
+
+// The width a text takes on one line, in a style.
+double naturalWidth(const std::string& style, const std::string& text) {
+    Layout l = lay(blockJson("point", 10, 10, json::array({para("end", json::array({run(style, text)}))})));
+    return l.lines.at(0).right - l.lines.at(0).left;
+}
+
+// A bullet paragraph, justified with its last line at the right: the bullet stands at
+// the right end of the first line, every further line ends under the text after it,
+// and every line but the last fills its room.
+TEST(TextHangingIndent, BulletParagraphLinesStandUnderTheTextAfterTheBullet) {
+    const std::string bullet = std::string(kRle) + "• ";
+    const double indent = naturalWidth("summaryBullet", bullet);
+    json runs = json::array({run("summaryBullet", bullet), run("summaryBody", kBulletText + std::string(kPdf))});
+    json p = para("justify", runs, {{"lastLineAlign", "end"}, {"hangingIndent", indent}});
+    Layout l = lay(blockJson("paragraph", 360, 200, json::array({p})));
+    ASSERT_GE(l.lines.size(), 3u);
+    const Line& first = l.lines.front();
+    // The bullet's run (its colour is the bullet style's): read first, so rightmost but
+    // for the space that hangs at the wrap, which rule L1 of UAX #9 puts at the right end.
+    // (The embedding's zero-width opening mark is of the bullet's run too, at the left end.)
+    auto bulletAt = std::find_if(first.runs.rbegin(), first.runs.rend(), [](const LineRun& r) { return r.color == 0x3c8d5a; });
+    ASSERT_NE(bulletAt, first.runs.rend());
+    const LineRun& bulletRun = *bulletAt;
+    EXPECT_NEAR(first.right, 358, 1e-6);
+    EXPECT_NEAR(first.left, 2, 1e-6) << "justified: the first line fills the box";
+    EXPECT_NEAR(bulletRun.x + bulletRun.width, 358, 1e-6);
+    const double textStart = bulletRun.x;  // where the text after the bullet begins
+    for (std::size_t k = 1; k < l.lines.size(); ++k) {
+        EXPECT_NEAR(l.lines[k].right, textStart, 1e-6) << "line " << k << " ends under the text, not the bullet";
+        if (k + 1 < l.lines.size()) {
+            EXPECT_NEAR(l.lines[k].left, 2, 1e-6) << "line " << k << " is justified";
+        }
+    }
+    EXPECT_GT(l.lines.back().left, 2 + 1) << "the last line stands at the right, not stretched";
+}
+
+struct HangCase {
+    const char* name;
+    const char* text;
+    bool right;  // the further lines are indented on the right
+    friend void PrintTo(const HangCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextHangingSide : public ::testing::TestWithParam<HangCase> {};
+
+TEST_P(TextHangingSide, IsTheSideTheTextIsReadFrom) {
+    json p = para("start", json::array({run("summaryBody", GetParam().text)}), {{"hangingIndent", 30}});
+    json same = para("start", json::array({run("summaryBody", GetParam().text)}));
+    Layout hung = lay(blockJson("paragraph", 300, 300, json::array({p})));
+    Layout flat = lay(blockJson("paragraph", 300, 300, json::array({same})));
+    ASSERT_GE(hung.lines.size(), 2u);
+    EXPECT_NEAR(hung.lines[0].left, 2, 1e-6) << "the first line is not indented";
+    for (std::size_t k = 1; k < hung.lines.size(); ++k) {
+        EXPECT_NEAR(hung.lines[k].left, GetParam().right ? 2 : 2 + 30, 1e-6) << k;
+        EXPECT_LE(hung.lines[k].right, GetParam().right ? 298 - 30 + 1e-6 : 298 + 1e-6) << k;
+    }
+    EXPECT_EQ(utf8(hung.lines[0].visual), utf8(flat.lines[0].visual));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, TextHangingSide,
+    ::testing::Values(HangCase{"ArabicHangsOnTheRight", kBulletText, true},
+                      HangCase{"LatinHangsOnTheLeft",
+                               "Chlorophyll absorbs red and blue light and reflects green light, so leaves look green.",
+                               false}),
+    lesson::testing::byName);
+
+// A wrapped paragraph whose last line would hold one word: the box is just too narrow
+// for all but its last word to share the first line.
+struct LastLineCase {
+    const char* name;
+    const char* text;
+    const char* lastWords;  // what the last line holds, in logical order
+    friend void PrintTo(const LastLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextLastLine : public ::testing::TestWithParam<LastLineCase> {};
+
+TEST_P(TextLastLine, TakesAWordFromTheLineBeforeWhenThatLineKeepsTwo) {
+    const std::string text = GetParam().text;
+    const std::string allButLast = text.substr(0, text.rfind(' '));
+    const double width = naturalWidth("summaryBody", allButLast) + 4 + 1;
+    Layout l = lay(blockJson("paragraph", width, 200, json::array({para("end", json::array({run("summaryBody", text)}))})));
+    ASSERT_EQ(l.lines.size(), 2u) << "as many lines as filling each line would give";
+    std::u32string last = l.lines[1].visual;
+    std::reverse(last.begin(), last.end());  // Arabic: visual order is the logical order reversed
+    EXPECT_EQ(utf8(last), GetParam().lastWords);
+    for (const Line& line : l.lines) EXPECT_LE(line.right - line.left, width - 4 + 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, TextLastLine,
+    ::testing::Values(LastLineCase{"OneWordLastLineTakesTheWordBefore",
+                                   "تنتشر الثغور فى البشرة السفلى للورقة وتقل فى البشرة العليا", "البشرة العليا"},
+                      LastLineCase{"TwoWordParagraphKeepsItsOneWordLines", "البلاستيدات الخضراء", "الخضراء"},
+                      LastLineCase{"LineBeforeWouldKeepOneWord", "فى البلاستيدات الخضراء", "الخضراء"}),
+    lesson::testing::byName);
+
+}  // namespace
+}  // namespace lesson::text

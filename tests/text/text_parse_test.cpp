@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBlock{"text_that_is_a_number", "/paragraphs/0/runs/0/text", "string"},
         BadBlock{"block_without_paragraphs", "/paragraphs", "non-empty"},
         BadBlock{"box_of_negative_width", "/box", "positive"},
+        BadBlock{"negative_hanging_indent", "/paragraphs/0/hangingIndent", "must not be negative"},
         BadBlock{"subscript_given_as_true", "/paragraphs/0/runs/0/baselineShift", "subscript"},
         BadBlock{"two_columns", "/columnCount", "\"1\", \"auto\""}),
     [](const auto& info) { return std::string(info.param.fixture); });

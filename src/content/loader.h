@@ -1,0 +1,26 @@
+// Loading the lesson: every content file of the store read by the content
+// reader, what each record refers to resolved (artwork, sounds, included
+// timelines, typefaces, behaviours and their params), then the checks across
+// records. Every error found is reported, each "content/FILE#/pointer: what".
+#pragma once
+
+#include <memory>
+
+#include "base/error.h"
+#include "content/model.h"
+
+namespace lesson {
+
+class AssetStore;
+class BehaviourRegistry;
+
+// What a load checks besides the records themselves. The build checks everything
+// (`All`); the running program loads content the build has checked, and skips
+// what only costs time there: every text's glyph coverage (which would open every
+// typeface at start) and the scan of every SVG for `<text>`.
+enum class ContentChecks { All, Records };
+
+ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
+                                            ContentChecks checks = ContentChecks::All);
+
+}  // namespace lesson

@@ -1,0 +1,98 @@
+#include "driver/app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "content/loader.h"
+#include "runtime/behaviour.h"
+#include "base/assets.h"
+#include "driver/driver.h"
+#include "platform/window.h"
+
+namespace lesson {
+
+namespace {
+
+std::string usage() {
+    return "usage: lesson                 open the lesson in a window\n"
+           "       lesson --headless [--size WxH] --script FILE|-\n"
+           "                              run a script of commands without a window\n"
+           "       lesson --help | --version\n"
+           "\n"
+           "keys in the window: Tab and Shift+Tab move the focus, Enter or Space act on it,\n"
+           "Page Down or Left: next page, Page Up or Right: previous page, 1 2 3: the answer rows,\n"
+           "Ctrl+Q: quit, F11: full screen\n"
+           "\n"
+           "script commands, one per line:\n" +
+           Driver::help();
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "lesson: %s\n%s", message.c_str(), usage().c_str());
+    return 2;
+}
+
+std::unique_ptr<Lesson> loadEmbedded(const BehaviourRegistry& behaviours) {
+    ErrorOr<std::unique_ptr<Lesson>> lesson = loadLesson(embeddedAssets(), behaviours, ContentChecks::Records);
+    if (!lesson.isError()) return lesson.release();
+    // The content was checked when the program was built; this only guards
+    // against a binary assembled by other means.
+    for (const Error& e : lesson.errors()) std::fprintf(stderr, "lesson: %s\n", e.text().c_str());
+    return nullptr;
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
+    bool headless = false;
+    std::string script, size = "1024x768";
+    bool haveScript = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage().c_str(), stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("lesson %s\n", LESSON_VERSION);
+            return 0;
+        }
+        if (a == "--headless") headless = true;
+        else if (a == "--size" && i + 1 < argc) size = argv[++i];
+        else if (a == "--script" && i + 1 < argc) script = argv[++i], haveScript = true;
+        else return usageError("unknown option \"" + a + "\"");
+    }
+    int width = 0, height = 0;
+    if (!parseSize(size, width, height)) return usageError("--size takes WxH, for example 1280x720");
+    if (!headless && haveScript) return usageError("--script goes with --headless");
+    if (headless && !haveScript) return usageError("--headless needs --script FILE or --script -");
+
+    std::unique_ptr<Lesson> lesson = loadEmbedded(behaviours);
+    if (!lesson) return 1;
+    if (!headless) return runWindow(*lesson, embeddedAssets());
+
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec)) {
+            std::fprintf(stderr, "lesson: cannot read script \"%s\": it is a directory\n", script.c_str());
+            return 2;
+        }
+        file.open(script);
+        if (!file) {
+            std::fprintf(stderr, "lesson: cannot read script \"%s\"\n", script.c_str());
+            return 2;
+        }
+        in = &file;
+    }
+    Driver driver(*lesson, embeddedAssets(), std::cout, width, height);
+    int status = driver.runScript(*in, std::cerr);
+    std::cout.flush();
+    return status;
+}
+
+}  // namespace lesson

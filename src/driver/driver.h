@@ -1,0 +1,74 @@
+// The headless driver: runs the stage without a window, one script command per
+// line (tick, press, release, click, down, up, move, touch, untouch, key,
+// screenshot, draw, state, layout). Tests and benchmarks drive the lesson through it.
+#pragma once
+
+#include <cairo.h>
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+
+#include "render/render.h"
+#include "runtime/stage.h"
+
+namespace lesson {
+
+class Driver {
+public:
+    // `width` x `height` is the pixel size screenshots are taken at.
+    Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out, int width = 1024, int height = 768);
+
+    // Runs one script line. An error when the line is bad or names nothing;
+    // nothing of a bad line is carried out.
+    ErrorOr<void> run(const std::string& line);
+    // Runs a whole script; returns the process exit status (0, or 2 on the
+    // first bad line, after printing "line N: ..." to `err`). Stops after the
+    // lesson quits, printing one last state line.
+    int runScript(std::istream& script, std::ostream& err);
+
+    Stage& stage() { return *stage_; }
+    Renderer& renderer() { return renderer_; }
+
+    // The script commands, one line each, for the program's help.
+    static std::string help();
+
+    // The centre of a control's hit area in stage coordinates.
+    static bool controlCentre(const DisplayObject& control, double& x, double& y);
+
+private:
+    using Args = std::vector<std::string>;
+    struct Command;
+    static const std::vector<Command>& commands();
+
+    ErrorOr<void> tick(const Args& a);
+    ErrorOr<void> pointer(const std::string& command, const Args& a);
+    ErrorOr<void> point(const std::string& command, const Args& a);
+    ErrorOr<void> key(const Args& a);
+    ErrorOr<void> screenshot(const Args& a);
+    ErrorOr<void> draw();
+    ErrorOr<void> layout(const std::string& path);
+    // The centre of the control at `path`, in stage coordinates.
+    ErrorOr<std::pair<double, double>> pointerAt(const std::string& path);
+    // A frame of the stage at the screenshot size.
+    cairo_surface_t* frame();
+
+    std::ostream& out_;
+    int width_, height_;
+    std::unique_ptr<Stage> stage_;
+    Renderer renderer_;
+};
+
+// Parses "WxH" into a pixel size of at least 1 x 1 and at most 8192 x 8192 (a 256 MB frame).
+bool parseSize(const std::string& text, int& width, int& height);
+
+// Writes `surface` as a PNG at `path` by the rules of writeFileReplacing:
+// only a regular file is replaced (a link's target, in its own directory),
+// only whole; anything else standing there is refused and left as it was.
+ErrorOr<void> writePngReplacing(cairo_surface_t* surface, const std::string& path);
+
+}  // namespace lesson

@@ -1,0 +1,311 @@
+#include "render/artwork.h"
+
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace lesson {
+
+namespace {
+// A raster whose whole inner rectangle is opaque (a backdrop) is kept as that
+// rectangle without alpha: it then paints as a plain copy, several times
+// faster than a blend. The partly covered edge pixels it drops are the
+// artwork's own antialiased boundary, less than a pixel wide. The rectangle
+// is a view of the raster's own pixels (an opaque premultiplied pixel has the
+// same bytes in both formats), which keeps the raster alive: no second copy of
+// a window-sized backdrop is made.
+const cairo_user_data_key_t kViewedRaster{};
+
+cairo_surface_t* opaqueView(cairo_surface_t* s, int x0, int y0, int x1, int y1) {
+    cairo_surface_flush(s);
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = x0; x < x1; ++x)
+            if ((row[x] >> 24) != 0xFF) return nullptr;
+    }
+    cairo_surface_t* rgb = cairo_image_surface_create_for_data(data + std::size_t(y0) * stride + std::size_t(x0) * 4,
+                                                               CAIRO_FORMAT_RGB24, x1 - x0, y1 - y0, stride);
+    auto release = [](void* raster) { cairo_surface_destroy(static_cast<cairo_surface_t*>(raster)); };
+    if (cairo_surface_status(rgb) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_set_user_data(rgb, &kViewedRaster, s, release) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_reference(s);
+        return rgb;
+    }
+    cairo_surface_destroy(rgb);
+    return nullptr;
+}
+struct Extent {
+    double minX, minY, maxX, maxY;
+};
+
+// Where the artwork's box lands under a linear transform.
+Extent extent(double w, double h, const cairo_matrix_t& linear) {
+    Extent e{1e18, 1e18, -1e18, -1e18};
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+        cairo_matrix_transform_point(&linear, &x, &y);
+        e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
+    }
+    return e;
+}
+
+void paint(cairo_t* cr, double alpha) {
+    if (alpha >= 1) cairo_paint(cr);
+    else cairo_paint_with_alpha(cr, alpha);
+}
+}  // namespace
+
+ArtCache::~ArtCache() {
+    for (Raster& r : rasters_) cairo_surface_destroy(r.surface);
+    for (Pose& q : poses_) cairo_surface_destroy(q.surface);
+    for (auto& [name, p] : parsed_)
+        if (p.handle) g_object_unref(p.handle);
+}
+
+ArtCache::Parsed& ArtCache::parsed(const std::string& asset) {
+    auto it = parsed_.find(asset);
+    if (it != parsed_.end()) return it->second;
+    Parsed p;
+    Bytes b = assets_.find(asset);
+    if (!b.empty()) {
+        GError* error = nullptr;
+        p.handle = rsvg_handle_new_from_data(b.data(), b.size(), &error);
+        // The build checks the artwork, so this is a binary assembled by other
+        // means: say so once (the parse is kept, failed) and draw without it.
+        if (!p.handle) {
+            std::string why = error ? error->message : "not SVG";
+            std::replace(why.begin(), why.end(), '\n', ' ');
+            while (!why.empty() && why.back() == ' ') why.pop_back();
+            std::fprintf(stderr, "lesson: cannot read artwork \"%s\" (%s); going on without it\n", asset.c_str(),
+                         why.c_str());
+        }
+        if (error) g_error_free(error);
+        if (p.handle) {
+            gdouble w = 0, h = 0;
+            if (!rsvg_handle_get_intrinsic_size_in_pixels(p.handle, &w, &h)) {
+                RsvgRectangle ink, logical;
+                rsvg_handle_get_geometry_for_element(p.handle, nullptr, &ink, &logical, nullptr);
+                w = logical.width;
+                h = logical.height;
+            }
+            p.w = w;
+            p.h = h;
+        }
+    }
+    return parsed_.emplace(asset, p).first->second;
+}
+
+void ArtCache::size(const std::string& asset, double& w, double& h) {
+    Parsed& p = parsed(asset);
+    w = p.w;
+    h = p.h;
+}
+
+void ArtCache::drawVector(cairo_t* cr, Parsed& p, double alpha) {
+    RsvgRectangle viewport{0, 0, p.w, p.h};
+    if (alpha >= 1) {
+        rsvg_handle_render_document(p.handle, cr, &viewport, nullptr);
+        return;
+    }
+    cairo_push_group(cr);
+    rsvg_handle_render_document(p.handle, cr, &viewport, nullptr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+}
+
+void ArtCache::setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    trim(1);
+}
+
+void ArtCache::dropRasters() {
+    std::size_t budget = budget_;
+    budget_ = 0;
+    trim(0);
+    budget_ = budget;
+}
+
+void ArtCache::trim(std::size_t keep) {
+    while (bytes_ > budget_ && rasters_.size() > keep) {
+        Raster& r = rasters_.back();
+        bytes_ -= r.bytes;
+        dropped_ += r.bytes;
+        byKey_.erase(r.key);
+        cairo_surface_destroy(r.surface);
+        rasters_.pop_back();
+    }
+}
+
+const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear,
+                                         bool ahead) {
+    char key[600];
+    std::snprintf(key, sizeof key, "%s@%.4f,%.4f,%.4f,%.4f", asset.c_str(), linear.xx, linear.yx, linear.xy,
+                  linear.yy);
+    if (auto it = byKey_.find(key); it != byKey_.end()) {
+        rasters_.splice(rasters_.begin(), rasters_, it->second);
+        return &rasters_.front();
+    }
+    auto [minX, minY, maxX, maxY] = extent(p.w, p.h, linear);
+    if (maxX - minX > 8192 || maxY - minY > 8192 || maxX - minX < 0.5 || maxY - minY < 0.5) return nullptr;
+    // One pixel of room on every side for antialiased edges.
+    double ox = std::floor(minX) - 1, oy = std::floor(minY) - 1;
+    int pw = int(std::ceil(maxX) - ox) + 1, ph = int(std::ceil(maxY) - oy) + 1;
+    if (ahead && bytes_ + std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pw)) * ph > budget_)
+        return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* sc = cairo_create(s);
+    cairo_translate(sc, -ox, -oy);
+    cairo_transform(sc, &linear);
+    drawVector(sc, p, 1);
+    cairo_destroy(sc);
+    std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s);
+    // An upright raster may be opaque inside: keep that part without alpha.
+    if (linear.xy == 0 && linear.yx == 0) {
+        int x0 = int(std::ceil(minX - ox)), y0 = int(std::ceil(minY - oy));
+        int x1 = int(std::floor(maxX - ox)), y1 = int(std::floor(maxY - oy));
+        if (cairo_surface_t* rgb = opaqueView(s, x0, y0, x1, y1)) {
+            cairo_surface_destroy(s);
+            s = rgb;
+            ox += x0;
+            oy += y0;
+        }
+    }
+    rasters_.push_front({key, s, ox, oy, bytes});
+    byKey_[key] = rasters_.begin();
+    bytes_ += bytes;
+    trim(1);
+    return &rasters_.front();
+}
+
+void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
+    Parsed& p = parsed(asset);
+    if (!p.handle || p.w <= 0 || p.h <= 0) return;
+    cairo_matrix_t linear = device;
+    linear.x0 = linear.y0 = 0;
+    if (rasterScale > 0) cairo_matrix_init_scale(&linear, rasterScale, rasterScale);
+    raster(asset, p, linear, true);
+}
+
+void ArtCache::dropPose(std::list<Pose>::iterator it) {
+    poseBytes_ -= it->bytes;
+    posesDropped_ += it->bytes;
+    poseByKey_.erase(it->key);
+    cairo_surface_destroy(it->surface);
+    poses_.erase(it);
+    // Counted as given up once the motion is over (the heap is then worth
+    // trimming), not at every frame of it.
+    if (poses_.empty()) dropped_ += std::exchange(posesDropped_, 0);
+}
+
+void ArtCache::endFrame() {
+    ++frame_;
+    while (!poses_.empty() && poses_.back().frame + 1 < frame_) dropPose(std::prev(poses_.end()));
+}
+
+const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const cairo_matrix_t& device,
+                                     double rasterScale, bool ahead) {
+    // Keyed by the matrix's exact bits: a pose made ahead is used only by a
+    // frame that would have made the very same one.
+    char key[700];
+    std::snprintf(key, sizeof key, "%s@%a,%a,%a,%a,%a,%a;%a", asset.c_str(), device.xx, device.yx, device.xy,
+                  device.yy, device.x0, device.y0, rasterScale);
+    if (auto it = poseByKey_.find(key); it != poseByKey_.end()) {
+        it->second->frame = frame_;
+        poses_.splice(poses_.begin(), poses_, it->second);
+        return &poses_.front();
+    }
+    cairo_matrix_t upright;
+    cairo_matrix_init_scale(&upright, rasterScale, rasterScale);
+    const Raster* r = raster(asset, p, upright, ahead);
+    if (!r) return nullptr;
+    // The raster's pixels to the device: user units are the raster's pixels
+    // scaled back, its corner at (ox, oy).
+    cairo_matrix_t toDevice;
+    cairo_matrix_init_translate(&toDevice, r->ox, r->oy);
+    cairo_matrix_t unscale;
+    cairo_matrix_init_scale(&unscale, 1 / rasterScale, 1 / rasterScale);
+    cairo_matrix_multiply(&toDevice, &toDevice, &unscale);
+    cairo_matrix_multiply(&toDevice, &toDevice, &device);
+    double w = cairo_image_surface_get_width(r->surface), h = cairo_image_surface_get_height(r->surface);
+    auto [minX, minY, maxX, maxY] = extent(w, h, toDevice);
+    if (maxX - minX > 8192 || maxY - minY > 8192) return nullptr;
+    // Bilinear samples reach half a pixel past the corners' hull.
+    int x0 = int(std::floor(minX)) - 1, y0 = int(std::floor(minY)) - 1;
+    int x1 = int(std::ceil(maxX)) + 1, y1 = int(std::ceil(maxY)) + 1;
+    if (ahead) {
+        // Made ahead, a pose takes the room of those already drawn, never of
+        // one made for the coming frame.
+        std::size_t need = std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, x1 - x0)) * (y1 - y0);
+        while (poseBytes_ + need > kPoseBudget && !poses_.empty() && poses_.back().frame < frame_)
+            dropPose(std::prev(poses_.end()));
+        if (poseBytes_ + need > kPoseBudget) return nullptr;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_t* sc = cairo_create(s);
+    cairo_translate(sc, -x0, -y0);
+    cairo_transform(sc, &device);
+    cairo_scale(sc, 1 / rasterScale, 1 / rasterScale);
+    cairo_set_source_surface(sc, r->surface, r->ox, r->oy);
+    cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_BILINEAR);
+    cairo_paint(sc);
+    cairo_destroy(sc);
+    std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s);
+    poses_.push_front({key, s, x0, y0, bytes, frame_});
+    poseByKey_[key] = poses_.begin();
+    poseBytes_ += bytes;
+    while (poseBytes_ > kPoseBudget && poses_.size() > 1) dropPose(std::prev(poses_.end()));
+    return &poses_.front();
+}
+
+void ArtCache::preparePose(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
+    Parsed& p = parsed(asset);
+    if (p.handle && p.w > 0 && p.h > 0 && rasterScale > 0) pose(asset, p, device, rasterScale, true);
+}
+
+void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, double alpha) {
+    Parsed& p = parsed(asset);
+    if (!p.handle || p.w <= 0 || p.h <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    bool exact = rasterScale <= 0 || (m.xx == rasterScale && m.yy == rasterScale && m.xy == 0 && m.yx == 0);
+    if (!exact) {
+        // In motion: the upright raster resampled into this frame's pose, which
+        // is then copied on whole pixels (a transformed paint straight onto the
+        // target would cost several times a copy, within the frame).
+        if (const Pose* q = pose(asset, p, m, rasterScale)) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, q->surface, q->x, q->y);
+            paint(cr, alpha);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    // The raster is keyed by the linear part of the device transform (scale
+    // and rotation); the translation only moves where it is copied.
+    cairo_matrix_t linear = m;
+    linear.x0 = linear.y0 = 0;
+    const Raster* r = raster(asset, p, linear);
+    if (!r) {
+        // Too large to keep (drawn from the vectors), or smaller than a pixel.
+        auto [minX, minY, maxX, maxY] = extent(p.w, p.h, linear);
+        if (maxX - minX >= 0.5 && maxY - minY >= 0.5) drawVector(cr, p, alpha);
+        return;
+    }
+    // Place the raster on whole device pixels so it is copied, not resampled.
+    double dx = std::round(m.x0 + r->ox), dy = std::round(m.y0 + r->oy);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, r->surface, dx, dy);
+    paint(cr, alpha);
+    cairo_restore(cr);
+}
+
+}  // namespace lesson

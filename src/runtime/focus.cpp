@@ -1,0 +1,242 @@
+#include "runtime/focus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "runtime/display.h"
+#include "runtime/stage.h"
+
+namespace lesson {
+
+StageBox hitBoxOnStage(const Button& button) {
+    const auto& h = button.hitArea();
+    cairo_matrix_t m = button.stageMatrix();
+    StageBox out{1e300, 1e300, -1e300, -1e300};
+    for (auto [x, y] : {std::pair{h[0], h[1]}, {h[0] + h[2], h[1]}, {h[0], h[1] + h[3]}, {h[0] + h[2], h[1] + h[3]}}) {
+        cairo_matrix_transform_point(&m, &x, &y);
+        out.x0 = std::min(out.x0, x);
+        out.y0 = std::min(out.y0, y);
+        out.x1 = std::max(out.x1, x);
+        out.y1 = std::max(out.y1, y);
+    }
+    return out;
+}
+
+RingBand focusRing(const Button& button, double unit) {
+    StageBox hit = hitBoxOnStage(button);
+    double width = std::max(3.0, 2 * unit), side = std::max(2.0, unit), above = std::max(4.0, unit);
+    RingBand r;
+    r.inner = {hit.x0 - side, hit.y0 - above, hit.x1 + side, hit.y1 + above};
+    r.outer = {r.inner.x0 - width, r.inner.y0 - width, r.inner.x1 + width, r.inner.y1 + width};
+    return r;
+}
+
+namespace {
+
+// Visits every live object under `clip` in stacking order with the opacity it
+// is drawn at (its holders' and its own placement opacities and its own opacity).
+template <typename Visit>
+void walk(const Clip& clip, double alpha, const Visit& visit) {
+    for (const auto& child : clip.children()) {
+        double a = alpha * child->placementNow().opacity * child->opacity();
+        visit(*child, a);
+        if (const Clip* c = child->asClip()) walk(*c, a, visit);
+    }
+}
+
+bool shown(const Button& b, double alpha) {
+    if (alpha <= 0) return false;
+    StageBox box = hitBoxOnStage(b);
+    return box.x1 > box.x0 && box.y1 > box.y0 && box.x1 > 0 && box.y1 > 0 && box.x0 < kStageWidth &&
+           box.y0 < kStageHeight;
+}
+
+bool active(const Button& b) { return b.enabled() && b.opacity() == 1.0; }
+
+template <typename Visit>
+void eachClip(const Stage& stage, const Visit& visit) {
+    if (visit(stage.root())) return;
+    bool done = false;
+    walk(stage.root(), 1, [&](const DisplayObject& o, double) {
+        if (done) return;
+        if (const Clip* c = o.asClip()) done = visit(*c);
+    });
+}
+
+Button* childButton(const Clip& clip, const std::string& name) {
+    return name.empty() ? nullptr : clip.childButton(name);
+}
+
+}  // namespace
+
+PagedScreen pagedScreen(const Stage& stage) {
+    PagedScreen out;
+    eachClip(stage, [&](const Clip& c) {
+        if (!c.behaviour()) return false;
+        KeyboardRoles roles = c.behaviour()->keyboardRoles();
+        if (roles.next.empty() && roles.previous.empty()) return false;
+        out.clip = const_cast<Clip*>(&c);
+        out.previous = childButton(c, roles.previous);
+        out.next = childButton(c, roles.next);
+        out.page = c.sceneName() + "/" + std::to_string(c.sceneFrame());
+        return true;
+    });
+    return out;
+}
+
+std::vector<Button*> choiceRows(const Stage& stage) {
+    std::vector<Button*> rows;
+    eachClip(stage, [&](const Clip& c) {
+        if (!c.behaviour()) return false;
+        for (const std::string& name : c.behaviour()->keyboardRoles().choices)
+            if (Button* b = childButton(c, name)) rows.push_back(b);
+        return !rows.empty();
+    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](Button* a, Button* b) { return hitBoxOnStage(*a).y0 < hitBoxOnStage(*b).y0; });
+    return rows;
+}
+
+std::vector<Button*> Focus::order(const Stage& stage) {
+    std::vector<Button*> rows = choiceRows(stage);
+    std::set<const Button*> choices(rows.begin(), rows.end());
+    struct Item {
+        Button* button;
+        StageBox box;
+    };
+    std::vector<Item> items;
+    walk(stage.root(), 1, [&](DisplayObject& o, double alpha) {
+        Button* b = o.asButton();
+        if (!b || !shown(*b, alpha) || !active(*b)) return;
+        bool responds = b->handlerCount(PointerEvent::Press) + b->handlerCount(PointerEvent::Click) > 0;
+        if (responds || choices.count(b)) items.push_back({b, hitBoxOnStage(*b)});
+    });
+    // Rows top to bottom: a control joins the row of the control above it when
+    // its middle lies within that control's height. Within a row, right to left.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.box.y0 < b.box.y0; });
+    std::vector<Button*> out;
+    for (size_t first = 0; first < items.size();) {
+        size_t end = first + 1;
+        while (end < items.size() && (items[end].box.y0 + items[end].box.y1) / 2 <= items[first].box.y1) ++end;
+        std::stable_sort(items.begin() + first, items.begin() + end,
+                         [](const Item& a, const Item& b) { return a.box.x1 > b.box.x1; });
+        for (size_t i = first; i < end; ++i) out.push_back(items[i].button);
+        first = end;
+    }
+    return out;
+}
+
+// Whether `o` still stands in the tree: each holder up to the root still
+// shows it under its name (a discarded control may outlive its frame while a
+// handler holds it).
+bool inTree(const DisplayObject& o) {
+    const DisplayObject* at = &o;
+    for (const Clip* parent = o.parent(); parent; at = parent, parent = parent->parent())
+        if (parent->child(at->name()) != at) return false;
+    return &at->stage().root() == at;
+}
+
+Button* Focus::current() const {
+    std::shared_ptr<DisplayObject> f = focused_.lock();
+    return f && inTree(*f) ? f->asButton() : nullptr;
+}
+
+nlohmann::json Focus::pathJson() const {
+    Button* b = current();
+    return b ? nlohmann::json(b->path()) : nlohmann::json();
+}
+
+void Focus::useKeyboard(const Stage& stage) {
+    // While only the pointer is used the page is not followed: note it now.
+    if (!keyboard_) notePage(stage);
+    keyboard_ = true;
+}
+
+void Focus::set(Stage& stage, Button* button) {
+    useKeyboard(stage);
+    if (current() == button) return;
+    focused_.reset();
+    if (button) focused_ = button->shared_from_this();
+    stage.invalidate();
+}
+
+void Focus::move(Stage& stage, int direction) {
+    useKeyboard(stage);
+    std::vector<Button*> list = order(stage);
+    if (list.empty()) return set(stage, nullptr);
+    int n = int(list.size());
+    auto at = std::find(list.begin(), list.end(), current());
+    int i = at == list.end() ? (direction > 0 ? 0 : n - 1) : (int(at - list.begin()) + direction % n + n) % n;
+    set(stage, list[size_t(i)]);
+}
+
+void Focus::pointerUsed(Stage& stage) {
+    if (!keyboard_ && !current()) return;
+    keyboard_ = false;
+    focused_.reset();
+    stage.invalidate();
+}
+
+void Focus::retarget(Stage& stage) {
+    std::vector<Button*> rows = choiceRows(stage);
+    std::vector<Button*> list = order(stage);
+    auto inOrder = [&](Button* b) { return b && std::find(list.begin(), list.end(), b) != list.end(); };
+    for (Button* r : rows)
+        if (inOrder(r)) return set(stage, r);
+    Button* next = pagedScreen(stage).next;
+    if (inOrder(next)) return set(stage, next);
+    set(stage, list.empty() ? nullptr : list.front());
+}
+
+bool Focus::notePage(const Stage& stage) {
+    PagedScreen screen = pagedScreen(stage);
+    std::shared_ptr<DisplayObject> was = screen_.lock();
+    bool changed = was.get() != screen.clip || page_ != screen.page;
+    screen_.reset();
+    if (screen.clip) screen_ = screen.clip->shared_from_this();
+    page_ = screen.page;
+    return changed;
+}
+
+void Focus::follow(Stage& stage) {
+    if (!keyboard_) return;  // nothing to follow: a tick costs no walk of the tree
+    bool changed = notePage(stage);
+    Button* cur = current();
+    if (changed || !cur) return retarget(stage);
+    std::vector<Button*> list = order(stage);
+    if (std::find(list.begin(), list.end(), cur) != list.end()) return;
+    // A Previous or Next dimmed at its end hands the focus to its partner.
+    if (cur->parent() && cur->parent()->behaviour()) {
+        KeyboardRoles roles = cur->parent()->behaviour()->keyboardRoles();
+        const std::string& other = cur->name() == roles.next ? roles.previous : cur->name() == roles.previous ? roles.next : "";
+        Button* partner = other.empty() ? nullptr : cur->parent()->childButton(other);
+        if (partner && std::find(list.begin(), list.end(), partner) != list.end()) return set(stage, partner);
+    }
+    retarget(stage);
+}
+
+void Focus::draw(cairo_t* cr) const {
+    Button* b = current();
+    if (!b) return;
+    double px = 1, py = 1;
+    cairo_device_to_user_distance(cr, &px, &py);
+    RingBand band = focusRing(*b, std::max(std::fabs(px), std::fabs(py)));
+    double width = band.inner.x0 - band.outer.x0, half = width / 2;
+    double x = band.inner.x0 - half, y = band.inner.y0 - half;
+    double w = band.inner.x1 - band.inner.x0 + width, h = band.inner.y1 - band.inner.y0 + width;
+    double r = std::min({6.0, w / 2, h / 2});
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_set_line_width(cr, width);
+    cairo_set_source_rgb(cr, 0xe0 / 255.0, 0x5a / 255.0, 0x00 / 255.0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace lesson
