@@ -6,7 +6,7 @@
 #include <set>
 
 #include "base/json_reader.h"
-#include "runtime/behaviour.h"
+#include "content/behaviour_contract.h"
 #include "text/typefaces.h"
 
 namespace lesson {
@@ -20,10 +20,10 @@ bool namesElement(const ClassDesc& c, const std::string& name) {
     return std::any_of(c.timeline.begin(), c.timeline.end(), [&](const Element& e) { return e.name == name; });
 }
 
-void checkChild(const Lesson& lesson, const BehaviourRegistry& behaviours, const Element& e, Errors& out) {
+void checkChild(const Lesson& lesson, const BehaviourContracts& behaviours, const Element& e, Errors& out) {
     const ClassDesc* child = lesson.find(e.childClass);
     if (!child) return out.push_back(at(e.source + "/class", "unknown class \"" + e.childClass + "\""));
-    const BehaviourKind* kind = child->behaviour.empty() ? nullptr : behaviours.find(child->behaviour);
+    const BehaviourContract* kind = child->behaviour.empty() ? nullptr : behaviours.contract(child->behaviour);
     ErrorOr<void> args = kind ? kind->readArgs(e.args) : readNothing(e.args);
     if (args.isError()) out.push_back(args.error().within(e.source + "/args"));
     for (const auto& [name, _] : e.offsets)
@@ -92,7 +92,7 @@ void checkNeeds(const Lesson& lesson, const ClassDesc& c, const Needs& needs, Er
 
 }  // namespace
 
-ErrorOr<void> checkChildren(const Lesson& lesson, const BehaviourRegistry& behaviours) {
+ErrorOr<void> checkChildren(const Lesson& lesson, const BehaviourContracts& behaviours) {
     Errors out;
     for (const auto& [name, c] : lesson.classes)
         for (const Element& e : c.timeline)
@@ -192,10 +192,10 @@ ErrorOr<void> checkDuplicateChildren(const Lesson& lesson) {
     return out;
 }
 
-ErrorOr<void> checkBehaviourNeeds(const Lesson& lesson, const BehaviourRegistry& behaviours) {
+ErrorOr<void> checkBehaviourNeeds(const Lesson& lesson, const BehaviourContracts& behaviours) {
     Errors out;
     for (const auto& [name, c] : lesson.classes)
-        if (const BehaviourKind* kind = c.behaviour.empty() ? nullptr : behaviours.find(c.behaviour))
+        if (const BehaviourContract* kind = c.behaviour.empty() ? nullptr : behaviours.contract(c.behaviour))
             checkNeeds(lesson, c, kind->needs(c.params), out);
     return out;
 }

@@ -8,10 +8,10 @@
 
 namespace lesson {
 
-class BehaviourRegistry;
+class BehaviourContracts;
 
 // Every child names a known class; the args it gives are those its class's behaviour reads.
-ErrorOr<void> checkChildren(const Lesson& lesson, const BehaviourRegistry& behaviours);
+ErrorOr<void> checkChildren(const Lesson& lesson, const BehaviourContracts& behaviours);
 // Text block names are unique (the over and down labels of a button may share one).
 ErrorOr<void> checkBlockNames(const Lesson& lesson);
 // A class lists exactly the typefaces its runs select.
@@ -21,6 +21,6 @@ ErrorOr<void> checkNoSelfContainment(const Lesson& lesson);
 // No two children of one clip share a name on a frame.
 ErrorOr<void> checkDuplicateChildren(const Lesson& lesson);
 // Every class with a behaviour has the scenes, frames and children it relies on.
-ErrorOr<void> checkBehaviourNeeds(const Lesson& lesson, const BehaviourRegistry& behaviours);
+ErrorOr<void> checkBehaviourNeeds(const Lesson& lesson, const BehaviourContracts& behaviours);
 
 }  // namespace lesson

@@ -5,7 +5,7 @@
 #include "base/assets.h"
 #include "content/checks.h"
 #include "content/reader.h"
-#include "runtime/behaviour.h"
+#include "content/behaviour_contract.h"
 #include "text/styles.h"
 #include "text/typefaces.h"
 
@@ -23,7 +23,7 @@ bool endsWith(const std::string& s, std::string_view suffix) {
 
 class Loader {
 public:
-    Loader(const AssetStore& store, const BehaviourRegistry& behaviours, ContentChecks checks)
+    Loader(const AssetStore& store, const BehaviourContracts& behaviours, ContentChecks checks)
         : store_(store), behaviours_(behaviours), checks_(checks) {}
 
     ErrorOr<std::unique_ptr<Lesson>> run();
@@ -60,7 +60,7 @@ private:
     void checkAcrossRecords();
 
     const AssetStore& store_;
-    const BehaviourRegistry& behaviours_;
+    const BehaviourContracts& behaviours_;
     ContentChecks checks_;
     Errors errors_;
     std::unique_ptr<Lesson> lesson_ = std::make_unique<Lesson>();
@@ -130,7 +130,7 @@ bool Loader::resolveClass(ClassDesc& c, const Place& at) {
             return fail((at / "typefaces" / i).error("unknown typeface \"" + c.typefaces[i] + "\""));
     if (c.params.is_null()) c.params = json::object();
     if (c.behaviour.empty()) return true;
-    const BehaviourKind* kind = behaviours_.find(c.behaviour);
+    const BehaviourContract* kind = behaviours_.contract(c.behaviour);
     if (!kind) return fail((at / "behaviour").error("unknown behaviour \"" + c.behaviour + "\""));
     ErrorOr<void> params = kind->readParams(c.params);
     if (params.isError()) return fail(params.error().within((at / "params").text()));
@@ -242,7 +242,7 @@ void Loader::checkAcrossRecords() {
 
 }  // namespace
 
-ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
+ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourContracts& behaviours,
                                             ContentChecks checks) {
     ErrorOr<std::unique_ptr<Lesson>> lesson = Loader(store, behaviours, checks).run();
     if (!lesson.isError()) lesson.value()->behaviours = &behaviours;

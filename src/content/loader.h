@@ -12,7 +12,7 @@
 namespace lesson {
 
 class AssetStore;
-class BehaviourRegistry;
+class BehaviourContracts;
 
 // What a load checks besides the records themselves. The build checks everything
 // (`All`); the running program loads content the build has checked, and skips
@@ -20,7 +20,7 @@ class BehaviourRegistry;
 // typeface at start) and the scan of every SVG for `<text>`.
 enum class ContentChecks { All, Records };
 
-ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourRegistry& behaviours,
+ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourContracts& behaviours,
                                             ContentChecks checks = ContentChecks::All);
 
 }  // namespace lesson

@@ -57,6 +57,10 @@ struct SceneDesc {
 };
 
 enum class ClassType { Clip, Button };
+// The stage every placement of the content is given in, in its own units.
+constexpr double kStageWidth = 1024;
+constexpr double kStageHeight = 768;
+
 enum class Face { Up = 0, Over = 1, Down = 2 };
 const char* faceName(Face);
 
@@ -79,14 +83,14 @@ struct ClassDesc {
 };
 
 namespace text { class Typefaces; }
-class BehaviourRegistry;
+class BehaviourContracts;
 
 struct Lesson {
     std::map<std::string, ClassDesc, std::less<>> classes;
     std::unique_ptr<text::Typefaces> typefaces;
-    // The registry the classes were checked against; the stage makes each
-    // clip's behaviour from it. It outlives the lesson.
-    const BehaviourRegistry* behaviours = nullptr;
+    // The behaviours the classes were checked against (the runtime's registry,
+    // from which the stage makes each clip's behaviour). They outlive the lesson.
+    const BehaviourContracts* behaviours = nullptr;
 
     const ClassDesc* find(std::string_view name) const {
         auto it = classes.find(name);

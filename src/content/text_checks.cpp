@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "content/model.h"
-#include "runtime/stage.h"
 #include "text/layout.h"
 #include "text/typefaces.h"
 

@@ -20,6 +20,7 @@
 
 #include "base/safe_write.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 #include "text/layout.h"
 
 namespace lesson {
@@ -65,7 +66,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 Driver::Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out, int width, int height)
     : out_(out), width_(width), height_(height),
-      stage_(std::make_unique<Stage>(lesson, assets, SoundOutput::Silent)), renderer_(assets) {}
+      stage_(std::make_unique<Stage>(lesson, assets, std::make_unique<SoundPlayer>(assets, SoundOutput::Silent))), renderer_(assets) {}
 
 bool Driver::controlCentre(const DisplayObject& control, double& x, double& y) {
     const Button* b = control.asButton();
@@ -73,8 +74,7 @@ bool Driver::controlCentre(const DisplayObject& control, double& x, double& y) {
     const auto& h = b->hitArea();
     x = h[0] + h[2] / 2;
     y = h[1] + h[3] / 2;
-    cairo_matrix_t m = b->stageMatrix();
-    cairo_matrix_transform_point(&m, &x, &y);
+    b->stageMatrix().apply(x, y);
     return true;
 }
 
@@ -107,10 +107,8 @@ ErrorOr<void> Driver::layout(const std::string& path) {
     nlohmann::json j = text::layoutJson(*stage_->layouts().get(*found->block));
     j["path"] = path;
     Placement p = holder->asClip() ? holder->asClip()->placementOf(*found) : found->placementAt(1);
-    cairo_matrix_t m = placementMatrix(p), up = holder->stageMatrix(), all;
-    cairo_matrix_multiply(&all, &m, &up);
     double x = 0, y = 0;
-    cairo_matrix_transform_point(&all, &x, &y);
+    placementMatrix(p).then(holder->stageMatrix()).apply(x, y);
     j["stage_origin"] = {x, y};
     out_ << j.dump() << "\n";
     return {};

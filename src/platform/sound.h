@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/assets.h"
+#include "runtime/sounds.h"
 
 struct Mix_Chunk;
 
@@ -20,7 +21,7 @@ enum class SoundOutput { Silent, Device };
 // when the data is not Ogg Vorbis.
 double oggDuration(Bytes data);
 
-class SoundPlayer {
+class SoundPlayer : public Sounds {
 public:
     SoundPlayer(const AssetStore& assets, SoundOutput output);
     ~SoundPlayer();
@@ -31,10 +32,9 @@ public:
     // sound, or earlier when the caller has time to spare (the window does it
     // after its first present, so opening never delays the first picture).
     void openDevice();
-    void play(const std::string& asset, long tick);
-    void silenceAll();
-    // The sounds still playing at `tick`, in the order they were started.
-    std::vector<std::string> playing(long tick) const;
+    void play(const std::string& asset, long tick) override;
+    void silenceAll() override;
+    std::vector<std::string> playing(long tick) const override;
     bool deviceOpen() const { return device_; }
 
 private:

@@ -9,6 +9,7 @@
 
 #include "platform/display_select.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 #include "runtime/stage.h"
 #include "platform/screen.h"
 
@@ -175,7 +176,9 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
     SDL_Window* sdl = window.open(display);
     if (!sdl) return 1;
     EventInput input;
-    Stage stage(lesson, assets, SoundOutput::Device);
+    auto player = std::make_unique<SoundPlayer>(assets, SoundOutput::Device);
+    SoundPlayer& sounds = *player;
+    Stage stage(lesson, assets, std::move(player));
     Screen screen(sdl, assets);
     FrameTimes times;
     TickClock clock;
@@ -184,7 +187,7 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
     auto prepare = [&] { screen.prepareAhead(stage, [&clock] { return clock.msToNextTick() > kPrepareSlackMs; }); };
     screen.present(stage);
     times.presented(stage, screen);
-    stage.sounds().openDevice();
+    sounds.openDevice();
     clock.restart();
     prepare();
     while (!stage.quitRequested()) {

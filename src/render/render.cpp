@@ -5,6 +5,7 @@
 #include <functional>
 #include <tuple>
 
+#include "render/focus_ring.h"
 #include "render/png.h"
 #include "text/draw.h"
 #include "text/layout.h"
@@ -51,7 +52,7 @@ void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     drawClip(cr, stage, stage.root());
-    stage.focus().draw(cr);
+    drawFocusRing(cr, stage.focus());
     cairo_restore(cr);
     art_.endFrame();
 }
@@ -82,7 +83,7 @@ void Renderer::drawElement(cairo_t* cr, const Stage& stage, const Element& e, co
     cairo_save(cr);
     cairo_matrix_t up;
     cairo_get_matrix(cr, &up);
-    cairo_matrix_t m = placementMatrix(p);
+    cairo_matrix_t m = toCairo(placementMatrix(p));
     cairo_transform(cr, &m);
     if (culled(cr, stage, e)) {
         cairo_restore(cr);
@@ -122,14 +123,12 @@ void Renderer::drawElement(cairo_t* cr, const Stage& stage, const Element& e, co
 
 namespace {
 
-void extend(Box& into, const Box& b, const cairo_matrix_t& m) {
-    for (auto [x, y] : {std::pair{b.x0, b.y0}, {b.x1, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}}) {
-        cairo_matrix_transform_point(&m, &x, &y);
-        into.x0 = std::min(into.x0, x);
-        into.y0 = std::min(into.y0, y);
-        into.x1 = std::max(into.x1, x);
-        into.y1 = std::max(into.y1, y);
-    }
+void extend(Box& into, const Box& b, const Matrix& m) {
+    Box mapped = boundsOf(m, b);
+    into.x0 = std::min(into.x0, mapped.x0);
+    into.y0 = std::min(into.y0, mapped.y0);
+    into.x1 = std::max(into.x1, mapped.x1);
+    into.y1 = std::max(into.y1, mapped.y1);
 }
 
 }  // namespace
@@ -294,7 +293,7 @@ bool Renderer::prepareChildren(const Stage& stage, const std::vector<Element>& e
             bool pose = moving && live && f > live->frame() && f <= live->frame() + kPosesAhead;
             if (same && !pose) continue;
             if (f > first && !more()) return false;
-            cairo_matrix_t local = placementMatrix(p), device;
+            cairo_matrix_t local = toCairo(placementMatrix(p)), device;
             cairo_matrix_multiply(&device, &local, &m);
             if (pose) art_.preparePose(e.asset, device, uprightScale(e, m));
             if (same) continue;
@@ -307,7 +306,7 @@ bool Renderer::prepareChildren(const Stage& stage, const std::vector<Element>& e
 
 bool Renderer::prepareChild(const Stage& stage, const Element& e, const DisplayObject* obj, int first,
                             const cairo_matrix_t& m, const std::function<bool()>& more) {
-    cairo_matrix_t local = placementMatrix(obj ? obj->placementNow() : e.placementAt(first)), cm;
+    cairo_matrix_t local = toCairo(placementMatrix(obj ? obj->placementNow() : e.placementAt(first))), cm;
     cairo_matrix_multiply(&cm, &local, &m);
     if (const Clip* c = obj ? obj->asClip() : nullptr) {
         int to = c->playing() ? std::min(c->frame() + kFramesAhead, c->frameCount()) : c->frame();
@@ -365,7 +364,7 @@ void Renderer::listElement(const Stage& stage, const Element& e, const Placement
     // matrix is bit for bit the one its drawing uses.
     std::shared_ptr<DisplayObject> obj;
     if (!paints(e, p, holder, alpha, obj)) return;
-    cairo_matrix_t local = placementMatrix(p), m;
+    cairo_matrix_t local = toCairo(placementMatrix(p)), m;
     cairo_matrix_multiply(&m, &local, &up);
     if (e.kind != ElementKind::Child) {
         bool resampled = e.kind == ElementKind::Art && rasterScale(e, holder, up) > 0;

@@ -15,10 +15,8 @@
 
 namespace lesson {
 
-// An axis-aligned rectangle, x0 <= x1 and y0 <= y1.
-struct Box {
-    double x0, y0, x1, y1;
-};
+// The runtime's matrices have cairo's layout.
+inline cairo_matrix_t toCairo(const Matrix& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
 
 // A rectangle of whole device pixels, [x0, x1) x [y0, y1).
 struct PixelRect {

@@ -1,14 +1,6 @@
 #include "runtime/behaviour.h"
 
-#include "base/json_reader.h"
-
 namespace lesson {
-
-ErrorOr<void> readNothing(const nlohmann::json& j) {
-    JsonReader r;
-    Fields f(r, j, JsonPointer(), "an object", {});
-    return r.status();
-}
 
 void BehaviourRegistry::add(const std::string& name, BehaviourKind kind) {
     if (!kind.readParams) kind.readParams = readNothing;

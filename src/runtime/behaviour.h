@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.h"
+#include "content/behaviour_contract.h"
 
 namespace lesson {
 
@@ -39,50 +40,11 @@ public:
     virtual KeyboardRoles keyboardRoles() const { return {}; }
 };
 
-// A run of a class's frames: within a scene of the root when `scene` is set,
-// else within the clip's own frames. `last` 0 means the last frame there.
-struct FrameSpan {
-    std::string scene;
-    int first = 1;
-    int last = 0;
-};
-
-enum class ChildKind { Button, Clip };
-
-// A child the behaviour reaches by its instance name: it must stand, of that
-// kind, on every frame of `on`.
-struct NeededChild {
-    std::string name;
-    ChildKind kind = ChildKind::Button;
-    FrameSpan on;
-};
-
-// Frames the behaviour binds actions to or plays: they must exist.
-struct NeededFrames {
-    FrameSpan span;
-    std::string what;  // for messages: "the correct answer's segment"
-};
-
-// Everything a behaviour relies on in its class's content.
-struct Needs {
-    std::vector<std::string> scenes;
-    std::vector<NeededFrames> frames;
-    std::vector<NeededChild> children;
-};
-
-struct BehaviourKind {
-    // Called only with params and args the two readers below accepted.
+// A behaviour as content knows it (its contract), and how to make one.
+struct BehaviourKind : BehaviourContract {
+    // Called only with params and args the contract's readers accepted.
     std::function<std::unique_ptr<Behaviour>(const nlohmann::json& params, const nlohmann::json& args)> make;
-    // Read the class's params and a placement's args: every field, its type and
-    // range; errors point into the object read. Without them, none are taken.
-    std::function<ErrorOr<void>(const nlohmann::json& params)> readParams;
-    std::function<ErrorOr<void>(const nlohmann::json& args)> readArgs;
-    // What the behaviour relies on, given its accepted params.
-    std::function<Needs(const nlohmann::json& params)> needs;
 };
-
-// Accepts only an empty object: for a behaviour that takes no params or no args.
-ErrorOr<void> readNothing(const nlohmann::json& j);
 
 // The kind of a behaviour that takes neither params nor args and relies on `needs`.
 template <typename T>
@@ -93,13 +55,14 @@ BehaviourKind plainKind(Needs needs = {}) {
     return k;
 }
 
-class BehaviourRegistry {
+class BehaviourRegistry : public BehaviourContracts {
 public:
     void add(const std::string& name, BehaviourKind kind);
     const BehaviourKind* find(const std::string& name) const {
         auto it = kinds_.find(name);
         return it == kinds_.end() ? nullptr : &it->second;
     }
+    const BehaviourContract* contract(const std::string& name) const override { return find(name); }
 
 private:
     std::map<std::string, BehaviourKind> kinds_;

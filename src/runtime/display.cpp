@@ -8,13 +8,11 @@
 
 namespace lesson {
 
-cairo_matrix_t placementMatrix(const Placement& p) {
-    cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, p.x + p.ox, p.y + p.oy);
-    cairo_matrix_rotate(&m, p.rotation * M_PI / 180.0);
-    cairo_matrix_scale(&m, p.sx, p.sy);
-    cairo_matrix_translate(&m, -p.ox, -p.oy);
-    return m;
+Matrix placementMatrix(const Placement& p) {
+    return Matrix::translation(p.x + p.ox, p.y + p.oy)
+        .rotated(p.rotation * M_PI / 180.0)
+        .scaled(p.sx, p.sy)
+        .translated(-p.ox, -p.oy);
 }
 
 // ---------------------------------------------------------------- DisplayObject
@@ -33,12 +31,10 @@ Placement DisplayObject::placementNow() const {
     return parent_->placementOf(*placement_);
 }
 
-cairo_matrix_t DisplayObject::stageMatrix() const {
-    cairo_matrix_t local = placementMatrix(placementNow());
+Matrix DisplayObject::stageMatrix() const {
+    Matrix local = placementMatrix(placementNow());
     if (!parent_) return local;
-    cairo_matrix_t up = parent_->stageMatrix(), out;
-    cairo_matrix_multiply(&out, &local, &up);  // local first, then the parent's
-    return out;
+    return local.then(parent_->stageMatrix());
 }
 
 // ---------------------------------------------------------------------- Button
@@ -220,7 +216,7 @@ std::shared_ptr<DisplayObject> Clip::create(const Element& e) {
 
 void Clip::makeBehaviour() {
     // The registry that checked the content; every name it meets there is known.
-    const BehaviourRegistry* registry = stage_.lesson().behaviours;
+    const auto* registry = dynamic_cast<const BehaviourRegistry*>(stage_.lesson().behaviours);
     if (cls_.behaviour.empty() || !registry) return;
     const BehaviourKind* kind = registry->find(cls_.behaviour);
     if (!kind) return;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include "base/geometry.h"
 #include "runtime/behaviour.h"
 #include "content/model.h"
 
@@ -22,7 +22,7 @@ namespace lesson {
 class Stage;
 
 // The matrix that puts an element with this placement into its holder.
-cairo_matrix_t placementMatrix(const Placement& p);
+Matrix placementMatrix(const Placement& p);
 class Clip;
 class Button;
 
@@ -57,7 +57,7 @@ public:
     // parent's offsets for this name applied.
     Placement placementNow() const;
     // The object's transform to stage coordinates.
-    cairo_matrix_t stageMatrix() const;
+    Matrix stageMatrix() const;
 
     virtual Clip* asClip() { return nullptr; }
     virtual Button* asButton() { return nullptr; }

@@ -11,16 +11,8 @@ namespace lesson {
 
 StageBox hitBoxOnStage(const Button& button) {
     const auto& h = button.hitArea();
-    cairo_matrix_t m = button.stageMatrix();
-    StageBox out{1e300, 1e300, -1e300, -1e300};
-    for (auto [x, y] : {std::pair{h[0], h[1]}, {h[0] + h[2], h[1]}, {h[0], h[1] + h[3]}, {h[0] + h[2], h[1] + h[3]}}) {
-        cairo_matrix_transform_point(&m, &x, &y);
-        out.x0 = std::min(out.x0, x);
-        out.y0 = std::min(out.y0, y);
-        out.x1 = std::max(out.x1, x);
-        out.y1 = std::max(out.y1, y);
-    }
-    return out;
+    Box out = boundsOf(button.stageMatrix(), {h[0], h[1], h[0] + h[2], h[1] + h[3]});
+    return {out.x0, out.y0, out.x1, out.y1};
 }
 
 RingBand focusRing(const Button& button, double unit) {
@@ -214,29 +206,6 @@ void Focus::follow(Stage& stage) {
         if (partner && std::find(list.begin(), list.end(), partner) != list.end()) return set(stage, partner);
     }
     retarget(stage);
-}
-
-void Focus::draw(cairo_t* cr) const {
-    Button* b = current();
-    if (!b) return;
-    double px = 1, py = 1;
-    cairo_device_to_user_distance(cr, &px, &py);
-    RingBand band = focusRing(*b, std::max(std::fabs(px), std::fabs(py)));
-    double width = band.inner.x0 - band.outer.x0, half = width / 2;
-    double x = band.inner.x0 - half, y = band.inner.y0 - half;
-    double w = band.inner.x1 - band.inner.x0 + width, h = band.inner.y1 - band.inner.y0 + width;
-    double r = std::min({6.0, w / 2, h / 2});
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-    cairo_set_line_width(cr, width);
-    cairo_set_source_rgb(cr, 0xe0 / 255.0, 0x5a / 255.0, 0x00 / 255.0);
-    cairo_stroke(cr);
-    cairo_restore(cr);
 }
 
 }  // namespace lesson

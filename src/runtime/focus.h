@@ -1,14 +1,14 @@
 // Keyboard focus: which shown control the keyboard acts on, the order Tab
 // moves in (reading order: top to bottom, right to left within a row), where
-// focus goes when the page changes, and the ring that shows it. The window and
-// the headless driver share it through the stage.
+// focus goes when the page changes, and the band the ring that shows it
+// takes (render/ draws it). The window and the headless driver share it
+// through the stage.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 namespace lesson {
@@ -73,10 +73,6 @@ public:
     // focused control is gone or no longer active, focus moves to the first
     // answer row, else to the screen's Next, else to the first control.
     void follow(Stage& stage);
-
-    // Draws the ring around the focused control's hit area, outside it, in
-    // stage coordinates on `cr`.
-    void draw(cairo_t* cr) const;
 
 private:
     void retarget(Stage& stage);

@@ -8,9 +8,9 @@
 
 namespace lesson {
 
-Stage::Stage(const Lesson& lesson, const AssetStore& assets, SoundOutput output)
+Stage::Stage(const Lesson& lesson, const AssetStore& assets, std::unique_ptr<Sounds> sounds)
     : lesson_(lesson), assets_(assets), layouts_(std::make_unique<text::LayoutCache>(*lesson.typefaces)),
-      sounds_(assets, output) {
+      sounds_(std::move(sounds)) {
     const ClassDesc* rootClass = lesson_.find("LessonRoot");
     root_ = std::make_shared<Clip>(*this, *rootClass, nullptr, nullptr);
     if (!rootClass->typefaces.empty()) lesson_.typefaces->requestFor(rootClass->typefaces);
@@ -103,10 +103,10 @@ Button* hitIn(const Clip& clip, double x, double y) {
             continue;
         }
         Button* b = o.asButton();
-        cairo_matrix_t m = b->stageMatrix();
-        if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) continue;  // scaled to nothing
+        Matrix m;
+        if (!b->stageMatrix().invert(m)) continue;  // scaled to nothing
         double lx = x, ly = y;
-        cairo_matrix_transform_point(&m, &lx, &ly);
+        m.apply(lx, ly);
         const auto& h = b->hitArea();
         if (lx >= h[0] && lx < h[0] + h[2] && ly >= h[1] && ly < h[1] + h[3]) return b;
     }
@@ -228,7 +228,7 @@ nlohmann::json Stage::state() const {
     nlohmann::json blocks = nlohmann::json::array(), artTexts = nlohmann::json::array();
     describeTree(*root_, controls, clips, blocks, artTexts);
     nlohmann::json sounds = nlohmann::json::array();
-    for (const std::string& s : sounds_.playing(ticks_)) sounds.push_back(s);
+    for (const std::string& s : sounds_->playing(ticks_)) sounds.push_back(s);
     nlohmann::json out = {{"scene", root_->sceneName()},
                           {"frame", root_->sceneFrame()},
                           {"playing", root_->playing()},

@@ -11,30 +11,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/assets.h"
 #include "runtime/display.h"
 #include "runtime/focus.h"
 #include "content/model.h"
-#include "platform/sound.h"
+#include "runtime/sounds.h"
 #include "runtime/ticks.h"
 
 namespace lesson {
 
 namespace text { class LayoutCache; }
 
-constexpr double kStageWidth = 1024;
-constexpr double kStageHeight = 768;
-
 class Stage {
 public:
-    // `lesson` must outlive the stage. Creates the root and shows its frame 1, playing.
-    Stage(const Lesson& lesson, const AssetStore& assets, SoundOutput output);
+    // `lesson` must outlive the stage. Creates the root and shows its frame 1,
+    // playing; the clips' sounds go to `sounds`.
+    Stage(const Lesson& lesson, const AssetStore& assets, std::unique_ptr<Sounds> sounds);
     ~Stage();
 
     const Lesson& lesson() const { return lesson_; }
     const AssetStore& assets() const { return assets_; }
     Clip& root() const { return *root_; }
     text::LayoutCache& layouts() const { return *layouts_; }
-    SoundPlayer& sounds() { return sounds_; }
+    Sounds& sounds() { return *sounds_; }
     // The keyboard focus (keys act through input.h).
     Focus& focus() { return focus_; }
     const Focus& focus() const { return focus_; }
@@ -97,7 +96,7 @@ private:
     const Lesson& lesson_;
     const AssetStore& assets_;
     std::unique_ptr<text::LayoutCache> layouts_;
-    SoundPlayer sounds_;
+    std::unique_ptr<Sounds> sounds_;
     Focus focus_;
     std::shared_ptr<Clip> root_;
     std::weak_ptr<DisplayObject> pressed_, hovered_;

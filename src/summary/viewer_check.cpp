@@ -11,7 +11,6 @@
 
 #include "base/assets.h"
 #include "content/model.h"
-#include "runtime/stage.h"
 #include "text/layout.h"
 
 namespace lesson {

@@ -25,19 +25,11 @@ struct Room {
     int row = 0;
 };
 
-// Arrows that are still to be taken out, each named by the file that draws it.
-// A listed arrow that is no longer drawn fails too, so the list only shrinks.
-const std::set<std::pair<std::string, std::string>> kIncludeExceptions = {
-    {"src/content/checks.cpp", "runtime/behaviour.h"},   // a behaviour's needs, checked by content
-    {"src/content/loader.cpp", "runtime/behaviour.h"},   // the registry's params readers
-    {"src/content/text_checks.cpp", "runtime/stage.h"},  // the stage's size
-    {"src/runtime/stage.h", "platform/sound.h"},         // the stage plays sounds itself
-    {"src/runtime/display.h", "<cairo.h>"},              // placement matrices are cairo's
-    {"src/runtime/focus.h", "<cairo.h>"},                // the focus ring draws itself
-};
-const std::set<std::pair<std::string, std::string>> kLinkExceptions = {
-    {"runtime", "platform"},  // the stage's sound player
-};
+// Arrows that are still to be taken out, each named by the file that draws it
+// ({file, header}) or by the room that links ({room, room}). A listed arrow
+// that is no longer drawn fails too, so the lists only shrink.
+const std::set<std::pair<std::string, std::string>> kIncludeExceptions = {};
+const std::set<std::pair<std::string, std::string>> kLinkExceptions = {};
 
 // Which library a system header belongs to; empty for the C and C++ libraries,
 // POSIX and the JSON library every room may use.

@@ -222,8 +222,7 @@ std::vector<std::vector<unsigned char>> picturesBeforeAnyClick(const Lesson& les
         }
         Clip* widget = d.stage().find("Options")->asClip();
         double x = 182, y = 66.5 + 22;  // the middle of the second row's band, in the widget
-        cairo_matrix_t m = widget->stageMatrix();
-        cairo_matrix_transform_point(&m, &x, &y);
+        widget->stageMatrix().apply(x, y);
         run("move " + std::to_string(x) + " " + std::to_string(y));
         pictures.push_back(picture(d));
         run("move 20 300");

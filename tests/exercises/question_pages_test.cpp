@@ -393,23 +393,11 @@ TEST(QuestionPages, EveryQuestionTextStandsInsideTheStage) {
     });
 }
 
-// The stage box that a w x h picture covers under `m` (its corners' bounds).
-Box stageBox(const cairo_matrix_t& m, double w, double h) {
-    Box b{1e9, 1e9, -1e9, -1e9};
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
-        cairo_matrix_transform_point(&m, &x, &y);
-        b = Box{std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
-    }
-    return b;
-}
-
 // Where one artwork element of `holder` stands on the stage on its current frame.
 Box artBox(Session& s, const DisplayObject& holder, const Element& e, const Placement& p) {
     double w = 0, h = 0;
     s.driver().renderer().art().size(e.asset, w, h);
-    cairo_matrix_t local = placementMatrix(p), up = holder.stageMatrix(), all;
-    cairo_matrix_multiply(&all, &local, &up);
-    return stageBox(all, w, h);
+    return boundsOf(placementMatrix(p).then(holder.stageMatrix()), {0, 0, w, h});
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }

@@ -40,11 +40,11 @@ std::string hex(std::uint32_t colour) {
 
 // One block: where it stands on the stage, its box, and each line with its
 // baseline, its extent and its runs (typeface, size, colour, extent, glyphs).
-void traceBlock(std::ostream& out, const Stage& stage, const Element& e, const cairo_matrix_t& toStage,
+void traceBlock(std::ostream& out, const Stage& stage, const Element& e, const Matrix& toStage,
                 const std::string& holder) {
     const text::Layout& l = *stage.layouts().get(*e.block);
     double x = 0, y = 0;
-    cairo_matrix_transform_point(&toStage, &x, &y);
+    toStage.apply(x, y);
     out << "block " << (e.name.empty() ? "(art text)" : e.name) << " in " << holder << " at " << num(x) << " "
         << num(y);
     if (toStage.xx != 1 || toStage.yy != 1 || toStage.xy != 0 || toStage.yx != 0)
@@ -64,16 +64,12 @@ void traceBlock(std::ostream& out, const Stage& stage, const Element& e, const c
     }
 }
 
-cairo_matrix_t times(const cairo_matrix_t& local, const cairo_matrix_t& up) {
-    cairo_matrix_t out;
-    cairo_matrix_multiply(&out, &local, &up);
-    return out;
-}
+Matrix times(const Matrix& local, const Matrix& up) { return local.then(up); }
 
 // Every block a clip shows on its current frame, in stacking order, its
 // children's included; a button's label blocks on each of its faces.
 void traceClip(std::ostream& out, const Stage& stage, const Clip& clip) {
-    cairo_matrix_t here = clip.stageMatrix();
+    Matrix here = clip.stageMatrix();
     std::string holder = clip.path().empty() ? clip.cls().name : clip.path() + " (" + clip.cls().name + ")";
     for (const Element& e : clip.cls().timeline) {
         if (!e.shownOn(clip.frame())) continue;

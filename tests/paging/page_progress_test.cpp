@@ -64,8 +64,7 @@ std::optional<StageBox> inkOf(const text::Layout& layout, const text::Line& line
 void collectTexts(Session& s, const DisplayObject& holder, std::vector<TextBox>& out) {
     auto add = [&](const Element& e, const Placement& p) {
         if (!e.block) return;
-        cairo_matrix_t m = placementMatrix(p), up = holder.stageMatrix(), all;
-        cairo_matrix_multiply(&all, &m, &up);
+        cairo_matrix_t all = toCairo(placementMatrix(p).then(holder.stageMatrix()));
         auto layout = s.stage().layouts().get(*e.block);
         for (const text::Line& line : layout->lines)
             if (std::optional<StageBox> ink = inkOf(*layout, line, all))
