@@ -351,11 +351,14 @@ def table_row(page, text, y):
     return y + height + 10
 
 
+MARK = "<!-- Written by scripts/gen-summary-pages.py from docs/summary-pages.md: edit that and run scripts/regen.sh, not this file. -->"
+
+
 def table_svg(x0, y0, x1, y1, body):
     """A table's ruling, drawn in page coordinates, as an SVG just the size of the
     table (so its raster is small) that stands at (x0, y0); returns (svg, at)."""
     w, h = math.ceil(x1 - x0), math.ceil(y1 - y0)
-    return (f'<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" version="1.1" '
+    return (f'<?xml version="1.0" encoding="UTF-8"?>\n{MARK}\n<svg xmlns="http://www.w3.org/2000/svg" version="1.1" '
             f'width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="translate({-x0} {-y0:.1f})">\n'
             f'{body}</g>\n</svg>\n'), [x0, round(y0, 1)]
 

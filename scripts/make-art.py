@@ -29,6 +29,7 @@ ARROWS = {
 def svg(w, h, defs, body):
     """A standalone SVG document of w x h logical pixels."""
     return f"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- Written by scripts/make-art.py: edit that script and run scripts/regen.sh, not this file. -->
 <svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h}" viewBox="0 0 {w} {h}">
   <defs>
 {defs}

@@ -261,6 +261,7 @@ def scheme_svg(boxes, names, texts):
 
     return (
         '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<!-- Written by scripts/make-digestion-viewers.py from content/summary/viewers/labels.json: edit that and run scripts/regen.sh, not this file. -->\n'
         '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="964" height="508" viewBox="0 0 964 508">\n'
         '  <!-- The kinds of digestion as a scheme: digestion is mechanical (teeth and the muscles of the\n'
         '       gut wall break food up and mix it with the digestive juices) and chemical (enzymes break\n'

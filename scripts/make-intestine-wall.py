@@ -44,6 +44,7 @@ def main():
     longitudinal = ''.join(f'<circle cx="{x}" cy="{y}" r="2.6"/>'
                            for y in (CIRCULAR + 10, CIRCULAR + 26) for x in range(LEFT + 8 + (y % 2) * 6, RIGHT - 4, 12))
     svg = f'''<?xml version="1.0" encoding="UTF-8"?>
+<!-- Written by scripts/make-intestine-wall.py: edit that script and run scripts/regen.sh, not this file. -->
 <svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="480" height="600" viewBox="0 0 480 600">
   <!-- Section of the wall of the small intestine, lumen at the top: villi over the mucosa,
        submucosa with arterioles (red), venules (blue) and lymph vessels (yellow), the circular

@@ -9,6 +9,10 @@
 # Both are mono, 22050 Hz Ogg Vorbis, normalised to -3 dBFS, faded in and out so they
 # start and stop without a click.
 set -eu
+# Repeatable: sox's dither noise and the Ogg stream's serial number come from a fixed
+# seed, so the same script writes the same bytes.
+SOX_OPTS="-R${SOX_OPTS:+ $SOX_OPTS}"
+export SOX_OPTS
 content="$(cd "$(dirname "$0")/.." && pwd)/content"
 out="$content/exercises/sounds"
 tmp="$(mktemp -d)"

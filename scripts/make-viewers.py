@@ -133,7 +133,8 @@ class Viewer:
 
 
 def svg(w, h, defs, body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+    return ('<!-- Written by scripts/make-viewers.py: edit that script and run scripts/regen.sh, not this file. -->\n'
+            f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
             f'<defs>{defs}</defs>\n{body}</svg>\n')
 
 

@@ -5,7 +5,10 @@
 // prints their layouts: the one way the content generators measure texts (see
 // layoutBlocks, and scripts/measure.py, which every generator asks through).
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "content/text_checks.h"
 #include "content/wording_checks.h"
 #include "shell/behaviours.h"
+#include "driver/layout_trace.h"
 #include "summary/viewer_check.h"
 #include "text/layout.h"
 #include "text/parse.h"
@@ -27,7 +31,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: lesson-contentc --content DIR (--out DIR | --layout)\n");
+    std::fprintf(stderr, "usage: lesson-contentc --content DIR (--out DIR | --layout | --traces DIR)\n");
     return 2;
 }
 
@@ -99,19 +103,55 @@ int layoutBlocks(const lesson::AssetStore& store) {
     return 0;
 }
 
+// Writes `text` into `file` unless it already holds exactly that.
+lesson::ErrorOr<void> writeIfChanged(const std::filesystem::path& file, const std::string& text) {
+    if (std::ifstream in(file, std::ios::binary); in) {
+        std::string old(std::istreambuf_iterator<char>(in), {});
+        if (old == text) return {};
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) return lesson::Error{file.string(), "cannot be written"};
+    return {};
+}
+
+// Writes the layout trace of every screen into `dir` (one NAME.txt each), from the
+// content as it stands, and removes the traces of screens that are no longer there.
+// A file whose trace is unchanged is left as it was.
+int writeTraces(const lesson::Lesson& lesson, const lesson::AssetStore& store, const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return report({lesson::Error{dir, ec.message()}});
+    std::set<std::string> names;
+    for (const lesson::TracedScreen& screen : lesson::tracedScreens(lesson)) {
+        auto trace = lesson::layoutTrace(lesson, store, screen);
+        if (trace.isError()) return report(trace.errors());
+        names.insert(screen.name + ".txt");
+        if (auto written = writeIfChanged(fs::path(dir) / (screen.name + ".txt"), trace.value());
+            written.isError())
+            return report(written.errors());
+    }
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".txt" && !names.count(entry.path().filename().string()))
+            fs::remove(entry.path(), ec);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string contentDir, outDir;
+    std::string contentDir, outDir, tracesDir;
     bool layout = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--content" && i + 1 < argc) contentDir = argv[++i];
         else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
         else if (a == "--layout") layout = true;
+        else if (a == "--traces" && i + 1 < argc) tracesDir = argv[++i];
         else return usage();
     }
-    if (contentDir.empty() || outDir.empty() == !layout) return usage();
+    if (contentDir.empty() || int(!outDir.empty()) + int(layout) + int(!tracesDir.empty()) != 1) return usage();
 
     lesson::MemoryAssetStore store;
     if (lesson::ErrorOr<void> read = store.loadDirectory(contentDir); read.isError()) return report(read.errors());
@@ -127,6 +167,7 @@ int main(int argc, char** argv) {
         for (lesson::Error& e : lesson::checkWording(*lesson.value(), store).releaseErrors()) errors.push_back(e);
     }
     if (!errors.empty()) return report(errors);
+    if (!tracesDir.empty()) return writeTraces(*lesson.value(), store, tracesDir);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
         return report(written.errors());
     return 0;

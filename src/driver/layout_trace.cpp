@@ -1,0 +1,122 @@
+#include "driver/layout_trace.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "base/geometry.h"
+#include "driver/driver.h"
+#include "runtime/display.h"
+#include "runtime/stage.h"
+#include "text/layout.h"
+#include "text/utf.h"
+
+namespace lesson {
+
+namespace {
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return std::string(buf) == "-0.00" ? "0.00" : buf;
+}
+
+std::string hex(std::uint32_t colour) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%06x", unsigned(colour & 0xFFFFFF));
+    return buf;
+}
+
+// One block: where it stands on the stage, its box, and each line with its
+// baseline, its extent and its runs (typeface, size, colour, extent, glyphs).
+void traceBlock(std::ostream& out, const Stage& stage, const Element& e, const Matrix& toStage,
+                const std::string& holder) {
+    const text::Layout& l = *stage.layouts().get(*e.block);
+    double x = 0, y = 0;
+    toStage.apply(x, y);
+    out << "block " << (e.name.empty() ? "(art text)" : e.name) << " in " << holder << " at " << num(x) << " "
+        << num(y);
+    if (toStage.xx != 1 || toStage.yy != 1 || toStage.xy != 0 || toStage.yx != 0)
+        out << " matrix " << num(toStage.xx) << " " << num(toStage.yx) << " " << num(toStage.xy) << " "
+            << num(toStage.yy);
+    out << " box " << num(l.width) << " x " << num(l.height) << " stored " << num(l.storedWidth) << " x "
+        << num(l.storedHeight) << "\n";
+    for (const text::Line& line : l.lines) {
+        out << "  line paragraph " << line.paragraph + 1 << " baseline " << num(line.baseline) << " from "
+            << num(line.left) << " to " << num(line.right) << " \"" << text::encodeUtf8(line.visual) << "\"\n";
+        for (const text::LineRun& r : line.runs) {
+            out << "    run " << r.typeface << " " << num(r.size) << " " << hex(r.color)
+                << (r.shift == text::BaselineShift::Subscript     ? " subscript"
+                    : r.shift == text::BaselineShift::Superscript ? " superscript"
+                                                                  : "")
+                << " from " << num(r.x) << " width " << num(r.width) << " glyphs";
+            for (const text::PlacedGlyph& g : r.glyphs) out << " " << g.glyph;
+            out << "\n";
+        }
+    }
+}
+
+Matrix times(const Matrix& local, const Matrix& up) { return local.then(up); }
+
+// Every block a clip shows on its current frame, in stacking order, its
+// children's included; a button's label blocks on each of its faces.
+void traceClip(std::ostream& out, const Stage& stage, const Clip& clip) {
+    Matrix here = clip.stageMatrix();
+    std::string holder = clip.path().empty() ? clip.cls().name : clip.path() + " (" + clip.cls().name + ")";
+    for (const Element& e : clip.cls().timeline) {
+        if (!e.shownOn(clip.frame())) continue;
+        if (e.block && (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText)) {
+            traceBlock(out, stage, e, times(placementMatrix(clip.placementOf(e)), here), holder);
+            continue;
+        }
+        std::shared_ptr<DisplayObject> child = e.kind == ElementKind::Child ? clip.childFor(e) : nullptr;
+        if (!child) continue;
+        if (const Clip* c = child->asClip()) {
+            traceClip(out, stage, *c);
+        } else if (const Button* b = child->asButton()) {
+            for (Face f : {Face::Up, Face::Over, Face::Down})
+                for (const Element& fe : b->cls().faces[int(f)])
+                    if (fe.block && fe.kind == ElementKind::Block)
+                        traceBlock(out, stage, fe, times(placementMatrix(fe.placementAt(1)), b->stageMatrix()),
+                                   b->path() + " (" + b->cls().name + ", " + faceName(f) + " face)");
+        }
+    }
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+std::vector<TracedScreen> tracedScreens(const Lesson& lesson) {
+    std::vector<TracedScreen> out = {{"main-menu", {"tick 41"}}};
+    std::vector<std::string> paging = {"click sce2", "tick 1"};
+    for (int page = 1; page <= 28; ++page) {
+        out.push_back({"exercises-page-" + twoDigits(page), paging});
+        paging.insert(paging.end(), {"press N", "tick 1"});
+    }
+    const ClassDesc* summary = lesson.find("Summary1_46");
+    int pages = summary ? summary->frames : 0;
+    paging = {"click s", "tick 1"};
+    for (int page = 1; page <= pages; ++page) {
+        out.push_back({"summary-page-" + twoDigits(page), paging});
+        paging.insert(paging.end(), {"press summary/N", "tick 1"});
+    }
+    return out;
+}
+
+ErrorOr<std::string> layoutTrace(const Lesson& lesson, const AssetStore& assets, const TracedScreen& screen) {
+    std::ostringstream printed;
+    Driver driver(lesson, assets, printed);
+    TRY(driver.run("move 2000 2000"));  // the pointer away from every button
+    for (const std::string& line : screen.script) TRY(driver.run(line));
+    nlohmann::json state = driver.stage().state();
+    std::ostringstream out;
+    out << "# Written by scripts/regen.sh (lesson-contentc --traces) from content/: run it, do not edit this file.\n";
+    out << "# " << screen.name << ": scene " << state["scene"].get<std::string>() << ", frame " << state["frame"];
+    if (nlohmann::json summary = state["clips"].value("summary", nlohmann::json()); !summary.is_null())
+        out << ", summary page " << summary["frame"];
+    out << "\n";
+    traceClip(out, driver.stage(), driver.stage().root());
+    return out.str();
+}
+
+}  // namespace lesson

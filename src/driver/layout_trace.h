@@ -1,0 +1,29 @@
+// The layout traces: for every screen the learner can reach (the main menu once its
+// title is held, each exercise page, each summary page), the layout of every block
+// it shows as text, line by line and glyph by glyph. The traces of the lesson are
+// kept in tests/golden/layout/ and compared by the tests; `lesson-contentc --traces`
+// writes them from a content folder, so they are made without building the lesson.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/assets.h"
+#include "base/error.h"
+#include "content/model.h"
+
+namespace lesson {
+
+struct TracedScreen {
+    std::string name;                 // also the trace file's name, without ".txt"
+    std::vector<std::string> script;  // driver lines that lead to it from the start
+};
+
+// Every screen that is traced, in order: "main-menu", "exercises-page-01"...,
+// "summary-page-01"...
+std::vector<TracedScreen> tracedScreens(const Lesson& lesson);
+
+// The trace of one screen, run from the start of the lesson.
+ErrorOr<std::string> layoutTrace(const Lesson& lesson, const AssetStore& assets, const TracedScreen& screen);
+
+}  // namespace lesson
