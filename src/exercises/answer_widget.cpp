@@ -77,7 +77,12 @@ void AnswerWidget::attach(Clip& clip) {
         widget->stop();
         for (const Wire& w : kWires)
             if (Button* b = widget->childButton(w.button))
-                b->attach(PointerEvent::Click, w.handler, [widget, frame = w.frame] { widget->gotoAndPlay(frame); });
+                b->attach(PointerEvent::Click, w.handler, [widget, frame = w.frame] {
+                    widget->gotoAndPlay(frame);
+                    Clip* page = widget->parent();
+                    if (auto* listener = dynamic_cast<AnswerListener*>(page ? page->behaviour() : nullptr))
+                        listener->answered(frame == kCorrectFirst);
+                });
     });
     for (int end : {kCorrectLast, kWrongALast, kWrongBLast}) clip.setFrameAction(end, [widget] { widget->stop(); });
 }
