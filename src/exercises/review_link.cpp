@@ -71,6 +71,7 @@ BehaviourKind ReviewLink::kind() {
     k.make = [](const BehaviourParams*, const nlohmann::json& args) -> std::unique_ptr<Behaviour> {
         return std::make_unique<ReviewLink>(args.value("page", 1), args.value("term", std::string()));
     };
+    k.readParams = readNoParams;
     k.readArgs = readArgs;
     k.needs = [](const BehaviourParams*) {
         Needs n;
