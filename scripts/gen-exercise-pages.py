@@ -5,8 +5,13 @@ the question's choices block with each answer button (and its feedback marks)
 moved onto the row of its choice, and the page's question clip above it, so the
 widget's bands lie behind the written choices and never recolour them.
 
+Under the widget stands the page's review link (shown once a wrong choice is
+clicked): it leads to the summary page the answer key names for the question,
+whose key term the build finds on that page.
+
 Reads content/exercises/answer-key.json (per page: widget class, correct row,
-wrong rows) and the question classes (for where each choices block stands).
+wrong rows, the summary page and key term that teach it) and the question
+classes (for where each choices block stands).
 Run it again after changing either; the build checks the result."""
 import json
 import os
@@ -29,6 +34,9 @@ WIDGET_WIDTH = 328  # the rows of the widget class, from the block's left inset 
 # Every page's choices end here: the right edge of its choices block. The answer
 # markers stand just right of it, inside the card of page-back.svg.
 CHOICES_RIGHT = 944
+# The review link: right-aligned with the widget's card (page-back.svg, x 584 to
+# 992, y 190 to 430), just under it.
+REVIEW_AT = [752, 444]
 
 
 def choices_origin(cls):
@@ -72,6 +80,11 @@ def main():
         timeline.append({"scene": "q1", "frames": [page, page], "child": "Options", "class": k["widget"],
                          "at": [x, y], "args": {"rows": rows}, "offsets": offsets})
         timeline.append({"scene": "q1", "frames": [page, page], "child": "Q", "class": cls["class"], "at": [0, 0]})
+        review = k.get("review")
+        if not review:
+            sys.exit(f"page {page}: the answer key names no summary page that teaches it (\"review\")")
+        timeline.append({"scene": "q1", "frames": [page, page], "child": "Review", "class": "ReviewLink_121",
+                         "at": REVIEW_AT, "args": {"page": review["page"], "term": review["term"]}})
     out = os.path.join(ROOT, "exercises", "scene-q1.json")
     with open(out, "w", encoding="utf-8") as f:
         f.write('{"timeline": [\n')

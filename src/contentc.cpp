@@ -23,6 +23,7 @@
 #include "content/text_checks.h"
 #include "shell/behaviours.h"
 #include "driver/layout_trace.h"
+#include "summary/study_index.h"
 #include "summary/viewer_check.h"
 #include "text/layout.h"
 #include "text/parse.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkReviewLinks(*lesson.value()).releaseErrors()) errors.push_back(e);
     }
     if (!errors.empty()) return report(errors);
     if (!tracesDir.empty()) return writeTraces(*lesson.value(), store, tracesDir);

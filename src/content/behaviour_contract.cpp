@@ -10,4 +10,10 @@ ErrorOr<void> readNothing(const nlohmann::json& j) {
     return r.status();
 }
 
+ReadParams readNoParams(const nlohmann::json& j) {
+    ErrorOr<void> read = readNothing(j);
+    if (read.isError()) return read.releaseErrors();
+    return std::shared_ptr<const BehaviourParams>();
+}
+
 }  // namespace lesson

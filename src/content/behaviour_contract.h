@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,21 @@ struct Needs {
     std::vector<NeededChild> children;
 };
 
+// A class's params as its behaviour reads them, once, at load: each behaviour
+// derives its own type, and everything after the load reads that.
+struct BehaviourParams {
+    virtual ~BehaviourParams() = default;
+};
+using ReadParams = ErrorOr<std::shared_ptr<const BehaviourParams>>;
+
 struct BehaviourContract {
     // Read the class's params and a placement's args: every field, its type and
-    // range; errors point into the object read. Without them, none are taken.
-    std::function<ErrorOr<void>(const nlohmann::json& params)> readParams;
+    // range; errors point into the object read. Without them, none are taken
+    // (and the params read are null).
+    std::function<ReadParams(const nlohmann::json& params)> readParams;
     std::function<ErrorOr<void>(const nlohmann::json& args)> readArgs;
-    // What the behaviour relies on, given its accepted params.
-    std::function<Needs(const nlohmann::json& params)> needs;
+    // What the behaviour relies on, given the params it read.
+    std::function<Needs(const BehaviourParams* params)> needs;
 };
 
 // The behaviours content may name.
@@ -64,5 +73,6 @@ public:
 
 // Accepts only an empty object: for a behaviour that takes no params or no args.
 ErrorOr<void> readNothing(const nlohmann::json& j);
+ReadParams readNoParams(const nlohmann::json& j);
 
 }  // namespace lesson

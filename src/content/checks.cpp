@@ -196,7 +196,7 @@ ErrorOr<void> checkBehaviourNeeds(const Lesson& lesson, const BehaviourContracts
     Errors out;
     for (const auto& [name, c] : lesson.classes)
         if (const BehaviourContract* kind = c.behaviour.empty() ? nullptr : behaviours.contract(c.behaviour))
-            checkNeeds(lesson, c, kind->needs(c.params), out);
+            checkNeeds(lesson, c, kind->needs(c.read.get()), out);
     return out;
 }
 

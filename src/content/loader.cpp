@@ -147,8 +147,9 @@ bool Loader::resolveClass(ClassDesc& c, const Place& at) {
     if (c.behaviour.empty()) return true;
     const BehaviourContract* kind = behaviours_.contract(c.behaviour);
     if (!kind) return fail((at / "behaviour").error("unknown behaviour \"" + c.behaviour + "\""));
-    ErrorOr<void> params = kind->readParams(c.params);
+    ReadParams params = kind->readParams(c.params);
     if (params.isError()) return fail(params.error().within((at / "params").text()));
+    c.read = params.release();
     return true;
 }
 

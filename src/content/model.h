@@ -64,13 +64,16 @@ constexpr double kStageHeight = 768;
 enum class Face { Up = 0, Over = 1, Down = 2 };
 const char* faceName(Face);
 
+struct BehaviourParams;
+
 struct ClassDesc {
     std::string name;
     std::string file;
     std::string source;  // "content/file#/json/pointer" of the record, for messages
     ClassType type = ClassType::Clip;
     std::string behaviour;
-    nlohmann::json params;
+    nlohmann::json params;                        // as the record gives them
+    std::shared_ptr<const BehaviourParams> read;  // as the behaviour read them at load (null: none)
     int frames = 1;
     std::vector<SceneDesc> scenes;
     std::vector<std::string> typefaces;

@@ -19,15 +19,25 @@ constexpr Wire kWires[] = {{"MQ_True", "correctanswer", AnswerWidget::kCorrectFi
                            {"MQ_A", "wronganswer_A", AnswerWidget::kWrongAFirst},
                            {"MQ_B", "wronganswer_B", AnswerWidget::kWrongBFirst}};
 
+struct Params : BehaviourParams {
+    int waitFrame = 0;
+};
+
 // {"waitFrame": 1..4}: the frame it holds on, before the correct-answer segment.
-ErrorOr<void> readParams(const nlohmann::json& params) {
+ReadParams readParams(const nlohmann::json& params) {
     JsonReader r;
     Fields f(r, params, JsonPointer(), "params", {"waitFrame"});
     const nlohmann::json* w = f.get("waitFrame", Need::Required);
     if (w && (!w->is_number_integer() || w->get<long long>() < 1 || w->get<long long>() >= AnswerWidget::kCorrectFirst))
         f.fail("waitFrame", "waitFrame must be a frame before the correct-answer segment (1 to 4)");
-    return r.status();
+    ErrorOr<void> status = r.status();
+    if (status.isError()) return status.releaseErrors();
+    auto read = std::make_shared<Params>();
+    read->waitFrame = w->get<int>();
+    return std::shared_ptr<const BehaviourParams>(std::move(read));
 }
+
+const Params& paramsOf(const BehaviourParams* params) { return static_cast<const Params&>(*params); }
 
 // {"rows": {"MQ_True": r, "MQ_A": r, "MQ_B": r}}: the choice row (1, 3 or 5) each
 // answer button covers, one row each.
@@ -48,8 +58,8 @@ ErrorOr<void> readArgs(const nlohmann::json& args) {
     return r.status();
 }
 
-Needs needs(const nlohmann::json& params) {
-    int wait = params.value("waitFrame", 1);
+Needs needs(const BehaviourParams* params) {
+    int wait = paramsOf(params).waitFrame;
     Needs n;
     n.frames = {{{"", wait, wait}, "the wait frame"},
                 {{"", AnswerWidget::kCorrectFirst, AnswerWidget::kCorrectLast}, "the correct answer's segment"},
@@ -67,7 +77,12 @@ void AnswerWidget::attach(Clip& clip) {
         widget->stop();
         for (const Wire& w : kWires)
             if (Button* b = widget->childButton(w.button))
-                b->attach(PointerEvent::Click, w.handler, [widget, frame = w.frame] { widget->gotoAndPlay(frame); });
+                b->attach(PointerEvent::Click, w.handler, [widget, frame = w.frame] {
+                    widget->gotoAndPlay(frame);
+                    Clip* page = widget->parent();
+                    if (auto* listener = dynamic_cast<AnswerListener*>(page ? page->behaviour() : nullptr))
+                        listener->answered(frame == kCorrectFirst);
+                });
     });
     for (int end : {kCorrectLast, kWrongALast, kWrongBLast}) clip.setFrameAction(end, [widget] { widget->stop(); });
 }
@@ -79,8 +94,8 @@ void AnswerWidget::describe(nlohmann::json& entry) const {
 
 BehaviourKind AnswerWidget::kind() {
     BehaviourKind k;
-    k.make = [](const nlohmann::json& params, const nlohmann::json& args) -> std::unique_ptr<Behaviour> {
-        return std::make_unique<AnswerWidget>(params.value("waitFrame", 2), args.value("rows", nlohmann::json::object()));
+    k.make = [](const BehaviourParams* params, const nlohmann::json& args) -> std::unique_ptr<Behaviour> {
+        return std::make_unique<AnswerWidget>(paramsOf(params).waitFrame, args.value("rows", nlohmann::json::object()));
     };
     k.readParams = readParams;
     k.readArgs = readArgs;

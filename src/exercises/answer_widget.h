@@ -12,6 +12,14 @@
 
 namespace lesson {
 
+// What the widget tells the clip it stands on (the exercises' root): that a
+// choice was clicked, right or wrong. Nothing else, and nothing is kept.
+class AnswerListener {
+public:
+    virtual ~AnswerListener() = default;
+    virtual void answered(bool right) = 0;
+};
+
 class AnswerWidget final : public Behaviour {
 public:
     // Segments: correct 5-9, first wrong 10-14, second wrong 15-20.

@@ -39,6 +39,32 @@ void Pager::turn(int direction, const std::string& self, const std::string& othe
 void Pager::next() { turn(+1, config_.next, config_.previous); }
 void Pager::previous() { turn(-1, config_.previous, config_.next); }
 
+void Pager::jumpTo(int target) {
+    if (target < 1 || target > config_.pageCount) return;
+    int frame = target;
+    if (!config_.scene.empty()) {
+        const SceneDesc* scene = clip_.cls().scene(config_.scene);
+        if (!scene) return;
+        frame = scene->first + target - 1;
+    }
+    clip_.gotoAndStop(frame);
+    clip_.stage().request(clip_, [this, target] {
+        if (page() != target) return;
+        if (config_.pageChange) config_.pageChange();
+        settle();
+    });
+}
+
+void Pager::settle() {
+    int p = page();
+    Button* prev = control(config_.previous);
+    Button* next = control(config_.next);
+    bool single = config_.form == PerTickForm::SinglePage;
+    if (prev) prev->setActive(!single && p != 1);
+    // The page-1 test comes first: on a one-page clip only Previous is dimmed.
+    if (next) next->setActive(!single && (p == 1 || p != config_.pageCount));
+}
+
 void Pager::check() {
     int p = page();
     Button* prev = control(config_.previous);

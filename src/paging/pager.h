@@ -37,6 +37,11 @@ public:
     void next();
     void previous();
     void check();
+    // Goes straight to `page` and holds there (a jump from the contents, a
+    // return to a question): the page-change step runs, and Previous and Next
+    // take at once the states the per-tick check would leave them in, so no
+    // tick shows a control active at an end. A page out of range changes nothing.
+    void jumpTo(int page);
 
     int page() const;
     const PagerConfig& config() const { return config_; }
@@ -46,6 +51,8 @@ public:
 private:
     Button* control(const std::string& name) const;
     void turn(int direction, const std::string& self, const std::string& other);
+    // Previous and Next as the end-of-range rule leaves them on the current page.
+    void settle();
 
     Clip& clip_;
     PagerConfig config_;

@@ -43,15 +43,15 @@ public:
 // A behaviour as content knows it (its contract), and how to make one.
 struct BehaviourKind : BehaviourContract {
     // Called only with params and args the contract's readers accepted.
-    std::function<std::unique_ptr<Behaviour>(const nlohmann::json& params, const nlohmann::json& args)> make;
+    std::function<std::unique_ptr<Behaviour>(const BehaviourParams* params, const nlohmann::json& args)> make;
 };
 
 // The kind of a behaviour that takes neither params nor args and relies on `needs`.
 template <typename T>
 BehaviourKind plainKind(Needs needs = {}) {
     BehaviourKind k;
-    k.make = [](const nlohmann::json&, const nlohmann::json&) -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); };
-    k.needs = [needs](const nlohmann::json&) { return needs; };
+    k.make = [](const BehaviourParams*, const nlohmann::json&) -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); };
+    k.needs = [needs](const BehaviourParams*) { return needs; };
     return k;
 }
 

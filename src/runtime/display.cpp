@@ -220,7 +220,7 @@ void Clip::makeBehaviour() {
     if (cls_.behaviour.empty() || !registry) return;
     const BehaviourKind* kind = registry->find(cls_.behaviour);
     if (!kind) return;
-    behaviour_ = kind->make(cls_.params, args());
+    behaviour_ = kind->make(cls_.read.get(), args());
     behaviour_->attach(*this);
 }
 

@@ -1,8 +1,10 @@
 // The registry of every behaviour the lesson content may name.
 #include "exercises/answer_widget.h"
+#include "exercises/review_link.h"
 #include "shell/behaviours.h"
 #include "shell/lesson_root.h"
 #include "summary/picture_viewer.h"
+#include "summary/return_link.h"
 #include "summary/summary_screen.h"
 
 namespace lesson {
@@ -16,6 +18,8 @@ const BehaviourRegistry& lessonBehaviours() {
         r.add("QuestionPage", QuestionPage::kind());
         r.add("SummaryScreen", SummaryScreen::kind());
         r.add("PictureViewer", PictureViewer::kind());
+        r.add("ReviewLink", ReviewLink::kind());
+        r.add("ReturnLink", ReturnLink::kind());
         return r;
     }();
     return registry;

@@ -18,9 +18,51 @@ void LessonRoot::attach(Clip& root) {
     }
     if (q1) root.setFrameAction(q1->first, [this] { exercises_->firstFrame(); });
     if (summary) root.setFrameAction(summary->first, [this] { root_->stop(); });
+    for (const char* held : {"contents", "glossary"})
+        if (const SceneDesc* s = cls.scene(held)) root.setFrameAction(s->first, [this] { root_->stop(); });
+}
+
+void LessonRoot::go(const std::string& scene) { root_->stage().gotoScene(scene); }
+
+void LessonRoot::openContents(int fromPage) {
+    contentsFrom_ = fromPage;
+    go("contents");
+}
+
+void LessonRoot::openGlossary() { go("glossary"); }
+
+void LessonRoot::openPage(int page) {
+    summaryPage_ = page;
+    go("summary");
+}
+
+void LessonRoot::back() {
+    if (root_->sceneName() == "glossary") {
+        go("contents");
+        return;
+    }
+    summaryPage_ = contentsFrom_;
+    go("summary");
+}
+
+void LessonRoot::review(int question, int page) {
+    reviewedQuestion_ = question;
+    summaryPage_ = page;
+    go("summary");
+}
+
+void LessonRoot::returnToQuestion() {
+    exercisePage_ = std::exchange(reviewedQuestion_, 0);
+    go("q1");
+}
+
+void LessonRoot::answered(bool right) {
+    if (root_ && root_->sceneName() == "q1") exercises_->answered(right);
 }
 
 void LessonRoot::mainMenuFirstFrame() {
+    // Nothing is kept beyond the screens a route joins: the menu forgets it all.
+    summaryPage_ = exercisePage_ = reviewedQuestion_ = contentsFrom_ = 0;
     Stage& stage = root_->stage();
     if (Button* s = root_->childButton("s"))
         s->attach(PointerEvent::Click, "goSummary_m", [&stage] { stage.gotoScene("summary"); });
@@ -31,7 +73,13 @@ void LessonRoot::mainMenuFirstFrame() {
 }
 
 void LessonRoot::describe(nlohmann::json& state) const {
-    if (!root_ || root_->sceneName() != "q1") return;
+    if (!root_) return;
+    const std::string scene = root_->sceneName();
+    // Which screen is up, and where the routes lead back to.
+    state["screen"] = scene == "main" ? "menu" : scene == "q1" ? "exercises" : scene;
+    if (reviewedQuestion_) state["returns_to_question"] = reviewedQuestion_;
+    if (scene == "contents" || scene == "glossary") state["opened_from_page"] = contentsFrom_;
+    if (scene != "q1") return;
     nlohmann::json ex = {{"page", exercises_->pager().page()}};
     if (Clip* w = root_->childClip("Options")) {
         ex["widget"] = w->cls().name;

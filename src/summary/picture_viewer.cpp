@@ -12,24 +12,36 @@ const std::vector<std::pair<std::string_view, PerTickForm>> kForms = {{"twoEnded
 
 // {"pages": n (1 or more), "form": "twoEnded" | "singlePage" (default "twoEnded"),
 // "size": [width, height] of its place on the summary page}.
-ErrorOr<void> readParams(const nlohmann::json& params) {
+ReadParams readParams(const nlohmann::json& params) {
     JsonReader r;
     Fields f(r, params, JsonPointer(), "params", {"pages", "form", "size"});
     const nlohmann::json* pages = f.get("pages", Need::Required);
     if (pages && (!pages->is_number_integer() || pages->get<long long>() < 1))
         f.fail("pages", "pages must be a whole number of at least 1");
-    f.choice("form", Need::Optional, kForms);
+    std::optional<PerTickForm> form = f.choice("form", Need::Optional, kForms);
     const nlohmann::json* size = f.get("size", Need::Optional);
-    std::optional<std::pair<double, double>> wh = size ? Fields::asPair(*size) : std::nullopt;
-    if (f.ok() && (!wh || wh->first <= 0 || wh->second <= 0))
+    // Zero when absent or not a pair (a plain pair: GCC 12 sees an optional one as maybe unset).
+    std::pair<double, double> wh = size ? Fields::asPair(*size).value_or(std::pair{0.0, 0.0}) : std::pair{0.0, 0.0};
+    if (f.ok() && (wh.first <= 0 || wh.second <= 0))
         f.fail("size", "size must be the viewer's place [width, height]");
-    return r.status();
+    ErrorOr<void> status = r.status();
+    if (status.isError()) return status.releaseErrors();
+    auto read = std::make_shared<PictureViewerParams>();
+    read->pages = pages->get<int>();
+    read->form = form.value_or(PerTickForm::TwoEnded);
+    read->width = wh.first;
+    read->height = wh.second;
+    return std::shared_ptr<const BehaviourParams>(std::move(read));
+}
+
+const PictureViewerParams& paramsOf(const BehaviourParams* params) {
+    return static_cast<const PictureViewerParams&>(*params);
 }
 
 // Its pages are its first frames; its arrows stand on every one.
-Needs needs(const nlohmann::json& params) {
+Needs needs(const BehaviourParams* params) {
     Needs n;
-    n.frames = {{{"", 1, params.value("pages", 1)}, "its pages"}};
+    n.frames = {{{"", 1, paramsOf(params).pages}, "its pages"}};
     n.children = {{"P_Pic", ChildKind::Button, {}}, {"N_Pic", ChildKind::Button, {}}};
     return n;
 }
@@ -51,9 +63,8 @@ void PictureViewer::attach(Clip& clip) {
 
 BehaviourKind PictureViewer::kind() {
     BehaviourKind k;
-    k.make = [](const nlohmann::json& params, const nlohmann::json&) -> std::unique_ptr<Behaviour> {
-        PerTickForm form = params.value("form", "twoEnded") == "singlePage" ? PerTickForm::SinglePage : PerTickForm::TwoEnded;
-        return std::make_unique<PictureViewer>(params.value("pages", 1), form);
+    k.make = [](const BehaviourParams* params, const nlohmann::json&) -> std::unique_ptr<Behaviour> {
+        return std::make_unique<PictureViewer>(paramsOf(params).pages, paramsOf(params).form);
     };
     k.readParams = readParams;
     k.needs = needs;

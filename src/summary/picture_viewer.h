@@ -9,6 +9,15 @@
 
 namespace lesson {
 
+// A viewer's params as read at load: its page count, its pager's form, and the
+// size of its place on the summary page (the texts of the page keep out of it,
+// its own labels keep inside it).
+struct PictureViewerParams : BehaviourParams {
+    int pages = 1;
+    PerTickForm form = PerTickForm::TwoEnded;
+    double width = 0, height = 0;
+};
+
 class PictureViewer final : public Behaviour {
 public:
     PictureViewer(int pages, PerTickForm form) : pages_(pages), form_(form) {}

@@ -1,5 +1,6 @@
 #include "summary/summary_screen.h"
 
+#include "paging/routes.h"
 #include "runtime/display.h"
 #include "runtime/stage.h"
 
@@ -24,17 +25,26 @@ void SummaryScreen::attach(Clip& clip) {
             });
         if (Button* exit = summary->childButton("ExitB"))
             exit->attach(PointerEvent::Press, "exitGame_s", [&stage] { stage.quit(); });
+        if (Button* contents = summary->childButton("Contents"))
+            contents->attach(PointerEvent::Click, "openContents", [&stage, pager] {
+                if (Routes* routes = routesOf(stage)) routes->openContents(pager->page());
+            });
+        // Arriving from the contents, the glossary or a question: their page.
+        if (Routes* routes = routesOf(stage))
+            if (int page = routes->takeSummaryPage()) pager->jumpTo(page);
     });
 }
 
-// Its pages are all its frames, each with Previous and Next; the main-menu and
-// Exit buttons are wired on page 1 and stand on every page.
+// Its pages are all its frames, each with Previous and Next; the main-menu,
+// Exit and contents buttons are wired on page 1 and stand on every page, as
+// does the way back to a question.
 BehaviourKind SummaryScreen::kind() {
     Needs n;
     n.children = {{"P", ChildKind::Button, {}},
                   {"N", ChildKind::Button, {}},
                   {"MainB", ChildKind::Button, {"", 1, 1}},
-                  {"ExitB", ChildKind::Button, {"", 1, 1}}};
+                  {"ExitB", ChildKind::Button, {"", 1, 1}},
+                  {"Return", ChildKind::Clip, {"", 1, 1}}};
     return plainKind<SummaryScreen>(n);
 }
 

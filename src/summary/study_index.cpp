@@ -1,0 +1,244 @@
+#include "summary/study_index.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "content/model.h"
+#include "text/utf.h"
+
+namespace lesson {
+
+namespace {
+
+constexpr std::string_view kSummaryClass = "Summary1_46";
+constexpr std::uint32_t kTermColour = 0x990000;
+
+bool isControl(char32_t c) {
+    // Bidirectional marks and embeddings, the tatweel and the Arabic vowel marks.
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0x0640 || (c >= 0x064B && c <= 0x0652) || c == 0x0670;
+}
+
+// The text without marks and controls, its spaces made single, trimmed.
+std::u32string plain(std::u32string_view s) {
+    std::u32string out;
+    for (char32_t c : s) {
+        if (isControl(c)) continue;
+        bool space = c == U' ' || c == U'\t' || c == U'\n' || c == 0x00A0;
+        if (space) {
+            if (!out.empty() && out.back() != U' ') out.push_back(U' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    while (!out.empty() && out.back() == U' ') out.pop_back();
+    return out;
+}
+
+// The words of a term with the article «ال» of each left out (a word of more
+// than three letters that starts with it).
+std::u32string withoutArticles(std::u32string_view term) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < term.size()) {
+        size_t end = term.find(U' ', i);
+        if (end == std::u32string_view::npos) end = term.size();
+        std::u32string_view word = term.substr(i, end - i);
+        if (word.size() > 3 && word[0] == 0x0627 && word[1] == 0x0644) word.remove_prefix(2);
+        if (!out.empty()) out.push_back(U' ');
+        out.append(word);
+        i = end + 1;
+    }
+    return out;
+}
+
+// The letters a reader counts as one: the hamza forms on alif as alif, on waw
+// and ya as waw and ya, alif maqsura as ya, ta marbuta as ha.
+char32_t fold(char32_t c) {
+    switch (c) {
+    case 0x0622: case 0x0623: case 0x0625: case 0x0671: return 0x0627;
+    case 0x0624: return 0x0648;
+    case 0x0626: case 0x0649: return 0x064A;
+    case 0x0629: return 0x0647;
+    default: return c;
+    }
+}
+
+std::u32string identity(std::u32string_view term) {
+    std::u32string s = withoutArticles(term);
+    for (char32_t& c : s) c = fold(c);
+    return s;
+}
+
+// A sort weight: the space first, Arabic letters in their (folded) alphabetical
+// order, which is their code point order, then every other character after them.
+std::uint32_t weight(char32_t c) {
+    if (c == U' ') return 0;
+    if (c >= 0x0621 && c <= 0x064A) return 1 + (c - 0x0621);
+    return 0x1000 + c;
+}
+
+std::u32string decode(std::string_view s) {
+    auto d = text::decodeUtf8(s);
+    return d ? *d : std::u32string();
+}
+
+bool isTerm(const text::Run& r) { return r.weight == text::Weight::Bold && r.color == kTermColour; }
+
+// The summary pages: for each page, the elements of the summary clip shown on it.
+struct Page {
+    int number = 0;
+    const Element* heading = nullptr;
+    std::vector<const Element*> texts;   // the page's own texts, in order
+    std::vector<const ClassDesc*> held;  // the clips standing on it (viewers, overlays)
+};
+
+std::vector<Page> pagesOf(const Lesson& lesson, const ClassDesc& summary) {
+    std::vector<Page> pages(summary.frames);
+    for (int p = 1; p <= summary.frames; ++p) {
+        Page& page = pages[p - 1];
+        page.number = p;
+        char name[32];
+        std::snprintf(name, sizeof name, "p%02dHeading", p);
+        for (const Element& e : summary.timeline) {
+            if (!e.shownOn(p)) continue;
+            if ((e.kind == ElementKind::ArtText || e.kind == ElementKind::Block) && e.block) {
+                if (e.name == name) page.heading = &e;
+                else page.texts.push_back(&e);
+            } else if (e.kind == ElementKind::Child && e.first == e.last) {
+                if (const ClassDesc* c = lesson.find(e.childClass)) page.held.push_back(c);
+            }
+        }
+    }
+    return pages;
+}
+
+std::u32string paragraphText(const text::Paragraph& para) {
+    std::u32string s;
+    for (const text::Run& r : para.runs) s += r.text;
+    return s;
+}
+
+// Everything written on a page, each paragraph's text plain, one after another.
+std::u32string pageText(const Page& page) {
+    std::u32string all;
+    auto add = [&all](const text::BlockDesc& b) {
+        for (const text::Paragraph& para : b.paragraphs) all += plain(paragraphText(para)) + U"\n";
+    };
+    if (page.heading) add(*page.heading->block);
+    for (const Element* e : page.texts) add(*e->block);
+    for (const ClassDesc* c : page.held)
+        for (const Element& e : c->timeline)
+            if (e.block) add(*e.block);
+    return all;
+}
+
+}  // namespace
+
+bool glossaryBefore(std::string_view a, std::string_view b) {
+    std::u32string ka = identity(plain(decode(a))), kb = identity(plain(decode(b)));
+    bool less = std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end(),
+                                             [](char32_t x, char32_t y) { return weight(x) < weight(y); });
+    bool more = std::lexicographical_compare(kb.begin(), kb.end(), ka.begin(), ka.end(),
+                                             [](char32_t x, char32_t y) { return weight(x) < weight(y); });
+    if (less || more) return less;
+    return a < b;
+}
+
+ErrorOr<SummaryIndex> indexSummary(const Lesson& lesson) {
+    const ClassDesc* summary = lesson.find(kSummaryClass);
+    if (!summary) return Error{"content", "no summary clip " + std::string(kSummaryClass)};
+    Errors errors;
+    SummaryIndex index;
+    struct Found {
+        std::u32string spelling;  // without articles
+        GlossaryTerm term;
+        bool defined = false;      // its page is a definition
+    };
+    std::map<std::u32string, Found> byIdentity;
+    std::vector<std::u32string> order;
+    for (const Page& page : pagesOf(lesson, *summary)) {
+        if (!page.heading) {
+            errors.push_back(Error{summary->source, "summary page " + std::to_string(page.number) +
+                                                        " has no heading (its text p" +
+                                                        (page.number < 10 ? "0" : "") +
+                                                        std::to_string(page.number) + "Heading)"});
+            index.headings.emplace_back();
+        } else {
+            std::u32string h;
+            for (const text::Paragraph& para : page.heading->block->paragraphs) h += plain(paragraphText(para));
+            index.headings.push_back(text::encodeUtf8(h));
+        }
+        for (const Element* e : page.texts) {
+            for (const text::Paragraph& para : e->block->paragraphs) {
+                const std::vector<text::Run>& runs = para.runs;
+                for (size_t i = 0; i < runs.size(); ++i) {
+                    if (!isTerm(runs[i])) continue;
+                    std::u32string mark;
+                    size_t j = i;
+                    for (; j < runs.size() && isTerm(runs[j]); ++j) mark += runs[j].text;
+                    std::u32string after = j < runs.size() ? plain(runs[j].text) : std::u32string();
+                    i = j - 1;
+                    std::u32string term = plain(mark);
+                    while (!term.empty() && (term.back() == U':' || term.back() == U'،')) term.pop_back();
+                    while (!term.empty() && term.back() == U' ') term.pop_back();
+                    if (term.empty()) continue;
+                    bool definition = plain(mark).back() == U':' || (!after.empty() && after[0] == U':');
+                    std::u32string id = identity(term);
+                    std::u32string spelling = withoutArticles(term);
+                    auto it = byIdentity.find(id);
+                    if (it == byIdentity.end()) {
+                        byIdentity[id] = {spelling, {text::encodeUtf8(term), page.number}, definition};
+                        order.push_back(id);
+                        continue;
+                    }
+                    Found& f = it->second;
+                    if (f.spelling != spelling) {
+                        errors.push_back(Error{e->source, "the key term «" + text::encodeUtf8(term) +
+                                                              "» is marked as «" + f.term.text + "» on page " +
+                                                              std::to_string(f.term.page) +
+                                                              ": one term is written one way everywhere"});
+                        continue;
+                    }
+                    if (definition && !f.defined) {
+                        f.term = {text::encodeUtf8(term), page.number};
+                        f.defined = true;
+                    }
+                }
+            }
+        }
+    }
+    if (!errors.empty()) return errors;
+    for (const std::u32string& id : order) index.terms.push_back(byIdentity[id].term);
+    std::stable_sort(index.terms.begin(), index.terms.end(),
+                     [](const GlossaryTerm& a, const GlossaryTerm& b) { return glossaryBefore(a.text, b.text); });
+    return index;
+}
+
+ErrorOr<void> checkReviewLinks(const Lesson& lesson) {
+    const ClassDesc* summary = lesson.find(kSummaryClass);
+    const ClassDesc* root = lesson.find("LessonRoot");
+    if (!summary || !root) return {};
+    std::vector<Page> pages = pagesOf(lesson, *summary);
+    std::vector<std::u32string> texts;
+    for (const Page& p : pages) texts.push_back(pageText(p));
+    Errors errors;
+    for (const Element& e : root->timeline) {
+        if (e.kind != ElementKind::Child || e.name != "Review" || !e.args.is_object()) continue;
+        int page = e.args.value("page", 0);
+        std::string term = e.args.value("term", std::string());
+        const ClassDesc* link = lesson.find(e.childClass);
+        if (page < 1 || page > int(pages.size()) || (link && page >= link->frames)) {
+            errors.push_back(Error{e.source + "/args/page", "the review link leads to summary page " +
+                                                                 std::to_string(page) + ", which the summary lacks"});
+            continue;
+        }
+        if (texts[page - 1].find(plain(decode(term))) == std::u32string::npos)
+            errors.push_back(Error{e.source + "/args/term", "the key term «" + term + "» is not written on summary page " +
+                                                                std::to_string(page) + " that the question leads to"});
+    }
+    return errors;
+}
+
+}  // namespace lesson

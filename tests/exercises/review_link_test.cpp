@@ -1,0 +1,137 @@
+// After a wrong answer, the exercise page leads to the summary page that teaches
+// the question, and from there back to the same question.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "summary/study_index.h"
+#include "support/lesson_session.h"
+
+namespace lesson::testing {
+namespace {
+
+// Opens the exercises on `page`, one press of Next at a time, and waits for the
+// page's widget to reach its wait frame.
+void openExercise(Session& s, int page) {
+    s.run({"click sce2", "tick 1"});
+    for (int i = 1; i < page; ++i) s.run({"press N", "tick 1"});
+    s.run("tick 4");
+    ASSERT_EQ(s.frame(), page);
+}
+
+bool reviewShown(Session& s) { return s.clip("Review").value("shown", false); }
+
+class ReviewLinkOnEveryPage : public ::testing::TestWithParam<int> {};
+
+// Absent before any click and after a right answer (also one that follows a
+// wrong answer); shown after either wrong answer.
+TEST_P(ReviewLinkOnEveryPage, ShowsOnlyAfterAWrongChoice) {
+    Session s;
+    openExercise(s, GetParam());
+    EXPECT_FALSE(reviewShown(s)) << "before any click";
+    EXPECT_EQ(s.control("Review/ReviewB"), nlohmann::json()) << "no review button to reach before a wrong click";
+    s.run({"click Options/MQ_True", "tick 6"});
+    EXPECT_FALSE(reviewShown(s)) << "after a right answer";
+    s.run({"click Options/MQ_A", "tick 6"});
+    EXPECT_TRUE(reviewShown(s)) << "after the first wrong answer";
+    s.run({"click Options/MQ_True", "tick 6"});
+    EXPECT_FALSE(reviewShown(s)) << "a right answer after a wrong one";
+    s.run({"click Options/MQ_B", "tick 7"});
+    EXPECT_TRUE(reviewShown(s)) << "after the second wrong answer";
+    EXPECT_EQ(s.control("Review/ReviewB")["click"], 1) << "its button is wired once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exercises, ReviewLinkOnEveryPage, ::testing::Range(1, 29),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Page" + std::to_string(p.param); });
+
+struct RoundTrip {
+    const char* name;
+    int question;
+    friend void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.name; }
+};
+
+class ReviewRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+// The review button opens the summary on the page the question names, with the
+// way back to that question; the way back shows the same exercise page with
+// its widget started again and its Previous and Next as on any visit.
+TEST_P(ReviewRoundTrip, LeadsToItsPageAndBackToTheSameQuestion) {
+    const int q = GetParam().question;
+    Session s;
+    openExercise(s, q);
+    const int teaching = s.clip("Review")["review_page"];
+    s.run({"click Options/MQ_A", "tick 6", "click Review/ReviewB"});
+    EXPECT_EQ(s.scene(), "summary");
+    EXPECT_EQ(s.clip("summary")["frame"], teaching);
+    EXPECT_EQ(s.state()["returns_to_question"], q);
+    EXPECT_EQ(s.clip("summary/Return")["frame"], q) << "the way back names question " << q;
+    EXPECT_EQ(s.control("summary/P")["enabled"], teaching != 1) << "at once, before any tick";
+    EXPECT_EQ(s.control("summary/N")["enabled"], teaching != 36);
+    s.run({"tick 1", "click summary/Return/ReturnB"});
+    EXPECT_EQ(s.scene(), "q1");
+    EXPECT_EQ(s.frame(), q);
+    EXPECT_FALSE(reviewShown(s)) << "a fresh page: no wrong answer clicked on it yet";
+    EXPECT_EQ(s.clip("Options")["frame"], 1) << "the widget started again";
+    EXPECT_EQ(s.control("P")["opacity"], q == 1 ? 0.5 : 1.0);
+    EXPECT_EQ(s.control("N")["opacity"], q == 28 ? 0.5 : 1.0);
+    s.run("tick 1");
+    EXPECT_EQ(s.control("P")["opacity"], q == 1 ? 0.5 : 1.0);
+    EXPECT_EQ(s.control("N")["opacity"], q == 28 ? 0.5 : 1.0);
+    s.run({"press N", "tick 1"});
+    EXPECT_EQ(s.frame(), q == 28 ? 28 : q + 1) << "one press still moves one page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exercises, ReviewRoundTrip,
+                         ::testing::Values(RoundTrip{"FirstQuestion", 1}, RoundTrip{"FifthQuestion", 5},
+                                           RoundTrip{"LastQuestion", 28}),
+                         [](const ::testing::TestParamInfo<RoundTrip>& p) { return std::string(p.param.name); });
+
+// The summary entered from the menu offers no way back to a question, also
+// after a review trip that went back to the menu instead.
+TEST(ReviewLink, SummaryFromTheMenuHasNoWayBack) {
+    Session s;
+    openExercise(s, 3);
+    s.run({"click Options/MQ_B", "tick 7", "click Review/ReviewB", "tick 1", "click summary/MainB", "tick 2",
+           "click s", "tick 1"});
+    EXPECT_EQ(s.clip("summary")["frame"], 1);
+    EXPECT_EQ(s.clip("summary/Return")["frame"], 29) << "the absent frame";
+    EXPECT_EQ(s.control("summary/Return/ReturnB"), nlohmann::json());
+    EXPECT_FALSE(s.state().contains("returns_to_question"));
+}
+
+// The build checks that each question's key term is written on the page it
+// leads to, and that the page exists.
+struct BadLink {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* expected;
+    friend void PrintTo(const BadLink& b, std::ostream* os) { *os << b.name; }
+};
+
+class ReviewLinkCheck : public ::testing::TestWithParam<BadLink> {};
+
+TEST_P(ReviewLinkCheck, FailsTheBuild) {
+    std::string q1(embeddedAssets().text("exercises/scene-q1.json"));
+    size_t at = q1.find(GetParam().from);
+    ASSERT_NE(at, std::string::npos);
+    q1.replace(at, std::string(GetParam().from).size(), GetParam().to);
+    EditedContent content({{"exercises/scene-q1.json", q1}});
+    ErrorOr<void> checked = checkReviewLinks(content.lesson());
+    ASSERT_TRUE(checked.isError());
+    EXPECT_NE(checked.errors()[0].text().find(GetParam().expected), std::string::npos) << checked.errors()[0].text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Build, ReviewLinkCheck,
+    ::testing::Values(BadLink{"TermNotOnItsPage", "\"page\": 1, \"term\": \"كائنات ذاتية التغذية\"",
+                              "\"page\": 1, \"term\": \"الجرانا\"", "is not written on summary page 1"},
+                      BadLink{"PageTheSummaryLacks", "\"page\": 1, \"term\": \"كائنات ذاتية التغذية\"",
+                              "\"page\": 37, \"term\": \"كائنات ذاتية التغذية\"", "which the summary lacks"}),
+    [](const ::testing::TestParamInfo<BadLink>& p) { return std::string(p.param.name); });
+
+TEST(ReviewLinkCheck, RealContentPasses) { EXPECT_TRUE(succeeded(checkReviewLinks(realLesson()))); }
+
+}  // namespace
+}  // namespace lesson::testing
