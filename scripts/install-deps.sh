@@ -10,7 +10,7 @@ PACKAGES="cmake g++ make pkg-config
   libfribidi-dev libunibreak-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   fonts-freefont-ttf fonts-dejavu-core fonts-sil-scheherazade fonts-hosny-amiri"
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES="$PACKAGES appstream desktop-file-utils lintian dpkg-dev file strace xvfb xauth xdotool
+  PACKAGES="$PACKAGES appstream desktop-file-utils lintian dpkg-dev binutils file strace xvfb xauth xdotool
     clang libclang-rt-14-dev python3 sox libsox-fmt-base bc"
 fi
 missing=""

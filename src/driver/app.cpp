@@ -16,11 +16,15 @@ namespace lesson {
 
 namespace {
 
+// The command as the user typed it (installed, "lesson-nutrition"; in the build tree, "lesson").
+std::string commandName = "lesson-nutrition";
+
 std::string usage() {
-    return "usage: lesson                 open the lesson in a window\n"
-           "       lesson --headless [--size WxH] --script FILE|-\n"
+    std::string pad(commandName.size() < 30 ? 30 - commandName.size() : 1, ' ');
+    return "usage: " + commandName + pad + "open the lesson in a window\n"
+           "       " + commandName + " --headless [--size WxH] --script FILE|-\n"
            "                              run a script of commands without a window\n"
-           "       lesson --help | --version\n"
+           "       " + commandName + " --help | --version\n"
            "\n"
            "keys in the window: Tab and Shift+Tab move the focus, Enter or Space act on it,\n"
            "Page Down or Left: next page, Page Up or Right: previous page, 1 2 3: the answer rows,\n"
@@ -47,6 +51,10 @@ std::unique_ptr<Lesson> loadEmbedded(const BehaviourRegistry& behaviours) {
 }  // namespace
 
 int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
+    if (argc > 0 && argv[0] && *argv[0]) {
+        std::string typed = argv[0];
+        commandName = typed.substr(typed.rfind('/') + 1);
+    }
     bool headless = false;
     std::string script, size = "1024x768";
     bool haveScript = false;
@@ -57,7 +65,7 @@ int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
             return 0;
         }
         if (a == "--version") {
-            std::printf("lesson %s\n", LESSON_VERSION);
+            std::printf("%s %s\n", commandName.c_str(), LESSON_VERSION);
             return 0;
         }
         if (a == "--headless") headless = true;

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Checks what `cmake --install` and `cpack` deliver: the desktop entry and the
 # AppStream metadata validate, every file lands in its standard place, and the
-# Debian package lists those files, declares its library dependencies and has
-# no lintian error.
+# Debian package lists those files, declares its library dependencies (the
+# run-time loaded SDL_mixer versioned), names the font packages it embeds,
+# carries a stripped, hardened command, and lintian finds nothing to say at
+# its default level nor among its informational tags (--pedantic notes are
+# printed, not failed on).
 #   check-package.sh SOURCE_DIR BUILD_DIR
 set -eu
 src=$1
@@ -16,13 +19,13 @@ appstreamcli validate --no-net --pedantic "$src/packaging/$id.metainfo.xml"
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 for f in \
-  usr/bin/lesson \
+  usr/bin/lesson-nutrition \
   usr/share/applications/$id.desktop \
   usr/share/metainfo/$id.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
   usr/share/icons/hicolor/256x256/apps/$id.png \
-  usr/share/man/man1/lesson.1.gz \
-  usr/share/doc/lesson-nutrition/LICENSE \
+  usr/share/man/man1/lesson-nutrition.1.gz \
+  usr/share/doc/lesson-nutrition/copyright \
   usr/share/doc/lesson-nutrition/typefaces/fonts-freefont-ttf.copyright \
   usr/share/doc/lesson-nutrition/typefaces/fonts-dejavu-core.copyright \
   usr/share/doc/lesson-nutrition/typefaces/fonts-sil-scheherazade.copyright \
@@ -36,18 +39,30 @@ file "$work/root/usr/share/icons/hicolor/256x256/apps/$id.png" | grep -q '256 x 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null)
 deb=$(ls "$work"/pkg/*.deb)
 dpkg-deb -c "$deb" > "$work/list"
-for f in ./usr/bin/lesson ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
-         ./usr/share/man/man1/lesson.1.gz ./usr/share/icons/hicolor/256x256/apps/$id.png; do
+for f in ./usr/bin/lesson-nutrition ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
+         ./usr/share/man/man1/lesson-nutrition.1.gz ./usr/share/icons/hicolor/256x256/apps/$id.png; do
   grep -q " $f\$" "$work/list" || { echo "not in the package: $f" >&2; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl2 libsdl2-mixer libcairo2 librsvg2 libharfbuzz libfribidi libunibreak libfreetype; do
   echo "$depends" | grep -q "$lib" || { echo "Depends lacks $lib: $depends" >&2; exit 1; }
 done
-lintian --no-tag-display-limit "$deb" > "$work/lintian" 2>&1 || true
-cat "$work/lintian"
-if grep -q '^E:' "$work/lintian"; then
-  echo "lintian reports errors" >&2
+echo "$depends" | grep -Eq '(^|, )libsdl2-mixer-2\.0-0 \(>= [0-9]' \
+  || { echo "Depends lacks a versioned libsdl2-mixer-2.0-0: $depends" >&2; exit 1; }
+built_using=$(dpkg-deb -f "$deb" Built-Using)
+for source in fonts-freefont fonts-dejavu fonts-sil-scheherazade fonts-hosny-amiri; do
+  echo "$built_using" | grep -Eq "(^|, )$source \(= [^)]+\)" \
+    || { echo "Built-Using lacks $source: $built_using" >&2; exit 1; }
+done
+dpkg-deb -f "$deb" Description | tail -n +2 | grep -q '^  ' \
+  && { echo "a description line starts with two spaces (shown verbatim)" >&2; exit 1; }
+dpkg-deb -x "$deb" "$work/unpacked"
+readelf -S "$work/unpacked/usr/bin/lesson-nutrition" | grep -Eq ' \.(symtab|comment|debug_[a-z]+) ' \
+  && { echo "the command is not stripped" >&2; exit 1; }
+lintian --display-info --pedantic --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1 || true
+grep -v '^running with root privileges' "$work/lintian" || true
+if grep -q '^[EWI]:' "$work/lintian"; then
+  echo "lintian reports errors, warnings or informational tags" >&2
   exit 1
 fi
 echo "package $(basename "$deb") checked"
