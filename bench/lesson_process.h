@@ -9,30 +9,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 namespace lesson {
 
-inline void runLessonProcesses(benchmark::State& state, const std::string& name, const std::string& script) {
+// `size` ("WxH", or empty for the stage's own) is the headless screenshot size.
+inline void runLessonProcesses(benchmark::State& state, const std::string& name, const std::string& script,
+                               const std::string& size = "") {
     const std::string file = "/dev/shm/lesson-bench-" + name + ".txt";
     if (FILE* f = std::fopen(file.c_str(), "w")) {
         std::fputs(script.c_str(), f);
         std::fclose(f);
     }
+    // Each run's own peak (the children's maximum from getrusage would carry
+    // the largest run of any earlier benchmark).
+    long peakKb = 0;
     for (auto _ : state) {
         pid_t pid = fork();
         if (pid == 0) {
-            execl(LESSON_BINARY, LESSON_BINARY, "--headless", "--script", file.c_str(), (char*)nullptr);
+            if (size.empty())
+                execl(LESSON_BINARY, LESSON_BINARY, "--headless", "--script", file.c_str(), (char*)nullptr);
+            else
+                execl(LESSON_BINARY, LESSON_BINARY, "--headless", "--size", size.c_str(), "--script", file.c_str(),
+                      (char*)nullptr);
             _exit(127);
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        peakKb = std::max(peakKb, usage.ru_maxrss);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("lesson failed");
     }
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_mb"] = double(peakKb) / 1024.0;
     std::remove(file.c_str());
 }
 

@@ -57,9 +57,9 @@ double runMs(const std::vector<const char*>& argv) {
 }  // namespace
 
 // The lesson's start to the PNG of its first exercise page, headless, paired
-// run by run with the floor program (bench/floor): SDL for video, one face from
-// memory, one Arabic line shaped and drawn by cairo, written as a PNG. Reports
-// both medians and their ratio.
+// run by run with the floor program (bench/floor): the same page drawn with the
+// same libraries, typefaces and PNG writer, without the runtime or any content
+// record. Reports both medians and their ratio.
 void BM_StartToFirstExercisePageAgainstFloor(benchmark::State& state) {
     const char* script = "/dev/shm/lesson-bench-exercise.txt";
     FILE* f = std::fopen(script, "w");

@@ -132,14 +132,31 @@ void BM_PageChange(benchmark::State& state, std::vector<std::string> script, std
 
 // The whole program over a tour of every page of both activities, a frame drawn
 // on each: peak resident memory of the process, in MB.
+// range(0) is the frame's width (16:9 heights above 1024, else 768).
+std::string sizeOf(const benchmark::State& state) {
+    int w = int(state.range(0));
+    return w == 1024 ? "1024x768" : std::to_string(w) + "x" + std::to_string(w * 9 / 16);
+}
+
 void BM_TourPeakMemory(benchmark::State& state) {
     std::string script = "tick 42\nclick sce2\ntick 6\ndraw\n";
     for (int page = 1; page <= 28; ++page) script += "click Options/MQ_A\ntick 20\ndraw\npress N\ntick 2\ndraw\n";
     script += "click MainB\ntick 42\nclick s\ntick 2\ndraw\n";
     for (int page = 1; page <= 36; ++page) script += "press summary/N\ntick 2\ndraw\n";
-    runLessonProcesses(state, "tour", script);
+    runLessonProcesses(state, "tour", script, sizeOf(state));
 }
-BENCHMARK(BM_TourPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TourPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1024)->Arg(3840);
+
+// The whole program over the 36 summary pages, a frame drawn on each, at the
+// stage's size and at 3840 x 2160: the time of the tour at 4K against its time
+// at 1024 x 768 is how the raster cache copes with a large screen.
+void BM_SummaryTour(benchmark::State& state) {
+    std::string script = "tick 42\nclick s\ntick 2\ndraw\n";
+    for (int page = 1; page < 36; ++page) script += "press summary/N\ntick 2\ndraw\n";
+    runLessonProcesses(state, "summary-tour", script, sizeOf(state));
+}
+BENCHMARK(BM_SummaryTour)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->Arg(1024)->Arg(3840);
 
 // Frames a held screen would draw over 240 ticks (ten seconds): the stage is
 // redrawn only when it is dirty. Reported as frames_drawn; 0 is the goal on a

@@ -66,7 +66,9 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 Driver::Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out, int width, int height)
     : out_(out), width_(width), height_(height),
-      stage_(std::make_unique<Stage>(lesson, assets, std::make_unique<SoundPlayer>(assets, SoundOutput::Silent))), renderer_(assets) {}
+      stage_(std::make_unique<Stage>(lesson, assets, std::make_unique<SoundPlayer>(assets, SoundOutput::Silent))), renderer_(assets) {
+    renderer_.art().fitTarget(width, height);
+}
 
 bool Driver::controlCentre(const DisplayObject& control, double& x, double& y) {
     const Button* b = control.asButton();

@@ -49,7 +49,10 @@ bool Screen::attach() {
     cr_ = cairo_create(pixels_);
     renderer_.forgetTarget();
     // Rasters made for another window size would only wait to be pushed out.
-    if (width_ != lastWidth_ || height_ != lastHeight_) renderer_.art().dropRasters();
+    if (width_ != lastWidth_ || height_ != lastHeight_) {
+        renderer_.art().dropRasters();
+        renderer_.art().fitTarget(width_, height_);
+    }
     lastWidth_ = width_;
     lastHeight_ = height_;
     return true;

@@ -120,36 +120,91 @@ void ArtCache::drawVector(cairo_t* cr, Parsed& p, double alpha) {
     cairo_paint_with_alpha(cr, alpha);
 }
 
+std::size_t ArtCache::budgetFor(int width, int height) {
+    // The stage's pixels at this target (it is letterboxed to its aspect ratio).
+    double scale = std::max(0.0, std::min(width / 1024.0, height / 768.0));
+    double stageBytes = 1024 * scale * 768 * scale * 4;
+    // A backdrop and a screen's pictures over it, with room for the next
+    // screen's pictures while the first's are still held (a summary page's
+    // picture is up to two thirds of the stage).
+    double wanted = 2 * stageBytes;
+    return std::size_t(std::clamp(wanted, double(kDefaultBudget), double(kLargestBudget)));
+}
+
 void ArtCache::setBudget(std::size_t bytes) {
     budget_ = bytes;
     trim(1);
 }
 
 void ArtCache::dropRasters() {
-    std::size_t budget = budget_;
-    budget_ = 0;
-    trim(0);
-    budget_ = budget;
+    while (!rasters_.empty()) dropRaster(std::prev(rasters_.end()));
+    madeBefore_.clear();
+}
+
+std::list<ArtCache::Raster>::iterator ArtCache::dropRaster(std::list<Raster>::iterator it) {
+    bytes_ -= it->bytes;
+    if (it->lasting) lastingBytes_ -= it->bytes;
+    dropped_ += it->bytes;
+    byKey_.erase(it->key);
+    cairo_surface_destroy(it->surface);
+    return rasters_.erase(it);
 }
 
 void ArtCache::trim(std::size_t keep) {
-    while (bytes_ > budget_ && rasters_.size() > keep) {
-        Raster& r = rasters_.back();
-        bytes_ -= r.bytes;
-        dropped_ += r.bytes;
-        byKey_.erase(r.key);
-        cairo_surface_destroy(r.surface);
-        rasters_.pop_back();
+    // Lasting rasters over two thirds of the budget become ordinary again, the
+    // least recently used first, so they cannot hold the whole budget between them.
+    for (auto it = rasters_.end(); lastingBytes_ > budget_ / 3 * 2 && it != rasters_.begin();) {
+        --it;
+        if (it->lasting) {
+            it->lasting = false;
+            lastingBytes_ -= it->bytes;
+        }
     }
+    // The ordinary rasters first, least recently used first; never the `keep` most recent.
+    std::size_t kept = std::min(keep, rasters_.size()), position = rasters_.size();
+    for (auto it = rasters_.end(); bytes_ > budget_ && position > kept;) {
+        --it;
+        --position;
+        if (!it->lasting) it = dropRaster(it);
+    }
+    while (bytes_ > budget_ && rasters_.size() > kept) dropRaster(std::prev(rasters_.end()));
+}
+
+void ArtCache::used(Raster& r) {
+    if (r.epoch != epoch_ && !r.lasting) {
+        r.lasting = true;
+        lastingBytes_ += r.bytes;
+    }
+    r.epoch = epoch_;
+}
+
+std::string ArtCache::rasterKey(const std::string& asset, const cairo_matrix_t& linear) {
+    char key[600];
+    std::snprintf(key, sizeof key, "%s@%.4f,%.4f,%.4f,%.4f", asset.c_str(), linear.xx, linear.yx, linear.xy,
+                  linear.yy);
+    return key;
+}
+
+bool ArtCache::holds(const std::string& asset, const cairo_matrix_t& device) const {
+    cairo_matrix_t linear = device;
+    linear.x0 = linear.y0 = 0;
+    return byKey_.count(rasterKey(asset, linear)) > 0;
+}
+
+bool ArtCache::holdsLasting(const std::string& asset, const cairo_matrix_t& device) const {
+    cairo_matrix_t linear = device;
+    linear.x0 = linear.y0 = 0;
+    auto it = byKey_.find(rasterKey(asset, linear));
+    return it != byKey_.end() && it->second->lasting;
 }
 
 const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear,
                                          bool ahead) {
-    char key[600];
-    std::snprintf(key, sizeof key, "%s@%.4f,%.4f,%.4f,%.4f", asset.c_str(), linear.xx, linear.yx, linear.xy,
-                  linear.yy);
+    std::string key = rasterKey(asset, linear);
     if (auto it = byKey_.find(key); it != byKey_.end()) {
         rasters_.splice(rasters_.begin(), rasters_, it->second);
+        used(rasters_.front());
+        rasters_.front().frame = frame_;
         return &rasters_.front();
     }
     auto [minX, minY, maxX, maxY] = extent(p.w, p.h, linear);
@@ -157,8 +212,17 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     // One pixel of room on every side for antialiased edges.
     double ox = std::floor(minX) - 1, oy = std::floor(minY) - 1;
     int pw = int(std::ceil(maxX) - ox) + 1, ph = int(std::ceil(maxY) - oy) + 1;
-    if (ahead && bytes_ + std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pw)) * ph > budget_)
-        return nullptr;
+    std::size_t need = std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pw)) * ph;
+    if (ahead && bytes_ + need > budget_) return nullptr;
+    if (bytes_ + need > budget_) {
+        // Room is made before the raster is: the rasters kept and the one being
+        // made never take more than the budget together (at 3840 x 2160 one
+        // raster can be a third of it).
+        std::size_t budget = budget_;
+        budget_ = need < budget ? budget - need : 0;
+        trim(1);
+        budget_ = budget;
+    }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     cairo_t* sc = cairo_create(s);
     cairo_translate(sc, -ox, -oy);
@@ -177,7 +241,17 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
             oy += y0;
         }
     }
-    rasters_.push_front({key, s, ox, oy, bytes});
+    if (!madeThisFrame_) {
+        // Something new is shown: what this frame drew already, made for an
+        // earlier picture, outlives the change.
+        ++epoch_;
+        for (Raster& r : rasters_)
+            if (r.frame == frame_) used(r);
+    }
+    madeThisFrame_ = true;
+    ++made_;
+    if (madeBefore_[key]++ > 0) ++remade_;
+    rasters_.push_front({key, s, ox, oy, bytes, epoch_, frame_});
     byKey_[key] = rasters_.begin();
     bytes_ += bytes;
     trim(1);
@@ -206,6 +280,7 @@ void ArtCache::dropPose(std::list<Pose>::iterator it) {
 
 void ArtCache::endFrame() {
     ++frame_;
+    madeThisFrame_ = false;
     while (!poses_.empty() && poses_.back().frame + 1 < frame_) dropPose(std::prev(poses_.end()));
 }
 

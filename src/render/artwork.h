@@ -23,9 +23,14 @@ namespace lesson {
 
 class ArtCache {
 public:
-    // Enough for every raster of a screen at 1920 x 1080 and more; at larger
-    // sizes a screen's backdrop may push out the previous screen's.
+    // Enough for every raster of a screen at 1920 x 1080 and more.
     static constexpr std::size_t kDefaultBudget = std::size_t(32) << 20;
+    // The most the rasters may take at any target size.
+    static constexpr std::size_t kLargestBudget = std::size_t(64) << 20;
+    // The budget for a target of `width` x `height` pixels: twice the bytes of a
+    // raster of the whole stage at that size (a backdrop, and a screen's
+    // pictures over it), at least kDefaultBudget, at most kLargestBudget.
+    static std::size_t budgetFor(int width, int height);
 
     explicit ArtCache(const AssetStore& assets) : assets_(assets) {}
     ~ArtCache();
@@ -50,14 +55,27 @@ public:
     void size(const std::string& asset, double& w, double& h);
 
     // The bytes the kept rasters may take; rasters over it are given up,
-    // least recently used first (never the one just drawn).
+    // least recently used first (never the one just drawn). A raster used
+    // again after other rasters were made (a backdrop that stays while the
+    // pages over it change) is lasting: the others go first, and lasting ones
+    // only when they alone take more than two thirds of the budget, or all of it.
     void setBudget(std::size_t bytes);
+    // setBudget(budgetFor(width, height)).
+    void fitTarget(int width, int height) { setBudget(budgetFor(width, height)); }
+    std::size_t budget() const { return budget_; }
     // Gives up every raster (the target changed scale: none would be used again).
     void dropRasters();
     std::size_t rasterBytes() const { return bytes_; }
     std::size_t rasterCount() const { return rasters_.size(); }
     // The bytes of every raster given up so far (poses: once none is left).
     std::size_t droppedBytes() const { return dropped_; }
+    // How many rasters were made so far, and how many of them were made again
+    // after being given up.
+    std::size_t rastersMade() const { return made_; }
+    std::size_t rastersRemade() const { return remade_; }
+    // Whether the raster `draw` would use for this asset under `device` is kept (and lasting).
+    bool holds(const std::string& asset, const cairo_matrix_t& device) const;
+    bool holdsLasting(const std::string& asset, const cairo_matrix_t& device) const;
 
 private:
     struct Parsed {
@@ -69,6 +87,9 @@ private:
         cairo_surface_t* surface;
         double ox, oy;  // device offset of the raster's corner from the artwork's origin
         std::size_t bytes;
+        unsigned long epoch;  // the last epoch (see epoch_) that used it
+        unsigned long frame;  // the last frame that used it
+        bool lasting = false;
     };
     // An artwork in motion resampled under one whole device matrix, placed with
     // its corner on the device pixel (x, y).
@@ -94,14 +115,25 @@ private:
     // Made ahead (`ahead`), only where it fits the budget: making ready never
     // pushes out a raster, which at a large window size could be one on screen.
     const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear, bool ahead = false);
-    // Gives up the least recently used rasters over the budget, keeping at least `keep`.
+    // Gives up the least recently used rasters over the budget, keeping at least
+    // `keep`; lasting ones after the others.
     void trim(std::size_t keep);
+    std::list<Raster>::iterator dropRaster(std::list<Raster>::iterator it);
+    void used(Raster& r);
+    static std::string rasterKey(const std::string& asset, const cairo_matrix_t& linear);
 
     const AssetStore& assets_;
     std::map<std::string, Parsed> parsed_;
     std::list<Raster> rasters_;  // most recently used first
     std::unordered_map<std::string, std::list<Raster>::iterator> byKey_;
-    std::size_t bytes_ = 0, budget_ = kDefaultBudget, dropped_ = 0;
+    std::size_t bytes_ = 0, budget_ = kDefaultBudget, dropped_ = 0, lastingBytes_ = 0;
+    std::size_t made_ = 0, remade_ = 0;
+    std::unordered_map<std::string, int> madeBefore_;  // keys of rasters made so far
+    // Advances at the first raster made after a frame ends: the rasters made
+    // together for one new picture share an epoch, and one used in a later
+    // epoch outlived a change of what was shown.
+    unsigned long epoch_ = 0;
+    bool madeThisFrame_ = false;
     std::list<Pose> poses_;  // most recently made or drawn first
     std::unordered_map<std::string, std::list<Pose>::iterator> poseByKey_;
     std::size_t poseBytes_ = 0, posesDropped_ = 0;
