@@ -68,12 +68,11 @@ void ReviewLink::describe(nlohmann::json& entry) const {
 // Its button on the frames of the pages it leads to, and the absent frame after them.
 BehaviourKind ReviewLink::kind() {
     BehaviourKind k;
-    k.make = [](const nlohmann::json&, const nlohmann::json& args) -> std::unique_ptr<Behaviour> {
+    k.make = [](const BehaviourParams*, const nlohmann::json& args) -> std::unique_ptr<Behaviour> {
         return std::make_unique<ReviewLink>(args.value("page", 1), args.value("term", std::string()));
     };
-    k.readParams = readNothing;
-    k.readArgs = readArgs;
-    k.needs = [](const nlohmann::json&) {
+    k.readArgs = readArgs;  // no params: the registry reads none
+    k.needs = [](const BehaviourParams*) {
         Needs n;
         n.frames = {{{"", 2, 2}, "the absent frame after the first page's link"}};
         n.children = {{kButton, ChildKind::Button, {"", 1, 1}}};
