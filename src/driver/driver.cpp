@@ -214,7 +214,7 @@ ErrorOr<void> Driver::point(const std::string& command, const Args& a) {
 ErrorOr<void> Driver::key(const Args& a) {
     KeyChord chord;
     if (!parseKeyChord(a[0], chord))
-        return Error{"", "no key \"" + a[0] + "\" (SDL key names: Tab, Return, Space, PageDown, Left, 1, ctrl+Q...)"};
+        return Error{"", "unknown key \"" + a[0] + "\" (SDL key names: Tab, Return, Space, PageDown, Left, 1, ctrl+Q...)"};
     pressKey(*stage_, chord);  // F11's full screen has no window to act on here
     return {};
 }

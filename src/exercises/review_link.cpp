@@ -71,7 +71,8 @@ BehaviourKind ReviewLink::kind() {
     k.make = [](const BehaviourParams*, const nlohmann::json& args) -> std::unique_ptr<Behaviour> {
         return std::make_unique<ReviewLink>(args.value("page", 1), args.value("term", std::string()));
     };
-    k.readArgs = readArgs;  // no params: the registry reads none
+    k.readParams = readNoParams;
+    k.readArgs = readArgs;
     k.needs = [](const BehaviourParams*) {
         Needs n;
         n.frames = {{{"", 2, 2}, "the absent frame after the first page's link"}};

@@ -54,6 +54,10 @@ bool parseKeyChord(const std::string& name, KeyChord& out) {
         if (takePrefix(rest, "ctrl+")) more = out.ctrl = true;
         if (takePrefix(rest, "shift+")) more = out.shift = true;
     }
+    // SDL's table names keys in ASCII; any other character would be taken
+    // as a key code of its own that no key of the table sends.
+    for (unsigned char c : rest)
+        if (c < 0x20 || c >= 0x7f) return false;
     out.key = SDL_GetKeyFromName(rest.c_str());
     return out.key != SDLK_UNKNOWN;
 }
@@ -83,8 +87,13 @@ WindowRequest pressKey(Stage& stage, const KeyChord& key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_SPACE:
-        focus.useKeyboard(stage);
-        if (Button* b = focus.current()) activate(stage, *b);
+        // After the pointer the first key only shows where the focus is; a
+        // dimmed control keeps the focus and ignores the key.
+        if (!focus.showing()) {
+            focus.useKeyboard(stage);
+            break;
+        }
+        if (Button* b = focus.current(); b && Focus::active(*b)) activate(stage, *b);
         break;
     case SDLK_PAGEDOWN:
     case SDLK_LEFT: page(stage, +1); break;

@@ -26,7 +26,9 @@ void drawFocusRing(cairo_t* cr, const Focus& focus) {
     cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
     cairo_set_line_width(cr, width);
-    cairo_set_source_rgb(cr, 0xe0 / 255.0, 0x5a / 255.0, 0x00 / 255.0);
+    // On a dimmed control the ring is dimmed as the control is.
+    double alpha = Focus::active(*b) ? 1 : b->opacity();
+    cairo_set_source_rgba(cr, 0xe0 / 255.0, 0x5a / 255.0, 0x00 / 255.0, alpha);
     cairo_stroke(cr);
     cairo_restore(cr);
 }

@@ -396,7 +396,8 @@ std::vector<PaintItem> Renderer::paintList(const Stage& stage, int width, int he
         cairo_matrix_t unit, device;
         cairo_matrix_init(&unit, r.x1 - r.x0, 0, 0, r.y1 - r.y0, r.x0, r.y0);
         cairo_matrix_multiply(&device, &unit, &m);
-        out.push_back({nullptr, device, 1, false, false, deviceBox({r.x0, r.y0, r.x1, r.y1}, m)});
+        double alpha = Focus::active(*focused) ? 1 : focused->opacity();  // dimmed with its control
+        out.push_back({nullptr, device, alpha, false, false, deviceBox({r.x0, r.y0, r.x1, r.y1}, m)});
     }
     return out;
 }

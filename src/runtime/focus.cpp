@@ -44,8 +44,6 @@ bool shown(const Button& b, double alpha) {
            box.y0 < kStageHeight;
 }
 
-bool active(const Button& b) { return b.enabled() && b.opacity() == 1.0; }
-
 template <typename Visit>
 void eachClip(const Stage& stage, const Visit& visit) {
     if (visit(stage.root())) return;
@@ -90,7 +88,9 @@ std::vector<Button*> choiceRows(const Stage& stage) {
     return rows;
 }
 
-std::vector<Button*> Focus::order(const Stage& stage) {
+bool Focus::active(const Button& b) { return b.enabled() && b.opacity() == 1.0; }
+
+std::vector<Button*> Focus::order(const Stage& stage, const Button* dimmed) {
     std::vector<Button*> rows = choiceRows(stage);
     std::set<const Button*> choices(rows.begin(), rows.end());
     struct Item {
@@ -100,7 +100,7 @@ std::vector<Button*> Focus::order(const Stage& stage) {
     std::vector<Item> items;
     walk(stage.root(), 1, [&](DisplayObject& o, double alpha) {
         Button* b = o.asButton();
-        if (!b || !shown(*b, alpha) || !active(*b)) return;
+        if (!b || !shown(*b, alpha) || (!active(*b) && b != dimmed)) return;
         bool responds = b->handlerCount(PointerEvent::Press) + b->handlerCount(PointerEvent::Click) > 0;
         if (responds || choices.count(b)) items.push_back({b, hitBoxOnStage(*b)});
     });
@@ -129,25 +129,37 @@ bool inTree(const DisplayObject& o) {
     return &at->stage().root() == at;
 }
 
-Button* Focus::current() const {
+// Whether a control in the tree is drawn: at some opacity through all its
+// holders, and on the stage.
+bool drawn(const Button& b) {
+    double alpha = 1;
+    const DisplayObject* at = &b;
+    for (const Clip* parent = b.parent(); parent; at = parent, parent = parent->parent())
+        alpha *= at->placementNow().opacity * at->opacity();
+    return shown(b, alpha);
+}
+
+Button* Focus::held() const {
     std::shared_ptr<DisplayObject> f = focused_.lock();
     return f && inTree(*f) ? f->asButton() : nullptr;
 }
+
+Button* Focus::current() const { return keyboard_ ? held() : nullptr; }
 
 nlohmann::json Focus::pathJson() const {
     Button* b = current();
     return b ? nlohmann::json(b->path()) : nlohmann::json();
 }
 
-void Focus::useKeyboard(const Stage& stage) {
-    // While only the pointer is used the page is not followed: note it now.
-    if (!keyboard_) notePage(stage);
+void Focus::useKeyboard(Stage& stage) {
+    if (keyboard_) return;
     keyboard_ = true;
+    if (held()) stage.invalidate();
 }
 
 void Focus::set(Stage& stage, Button* button) {
     useKeyboard(stage);
-    if (current() == button) return;
+    if (held() == button) return;
     focused_.reset();
     if (button) focused_ = button->shared_from_this();
     stage.invalidate();
@@ -155,19 +167,27 @@ void Focus::set(Stage& stage, Button* button) {
 
 void Focus::move(Stage& stage, int direction) {
     useKeyboard(stage);
-    std::vector<Button*> list = order(stage);
+    Button* from = held();
+    std::vector<Button*> list = order(stage, from);
+    auto at = std::find(list.begin(), list.end(), from);
+    if (at != list.end() && !active(*from)) {
+        // A dimmed control is left, never come back to.
+        if (list.size() == 1) return;
+        int i = int(at - list.begin());
+        list.erase(at);
+        int n = int(list.size());
+        return set(stage, list[size_t(direction > 0 ? i % n : (i - 1 + n) % n)]);
+    }
     if (list.empty()) return set(stage, nullptr);
     int n = int(list.size());
-    auto at = std::find(list.begin(), list.end(), current());
     int i = at == list.end() ? (direction > 0 ? 0 : n - 1) : (int(at - list.begin()) + direction % n + n) % n;
     set(stage, list[size_t(i)]);
 }
 
 void Focus::pointerUsed(Stage& stage) {
-    if (!keyboard_ && !current()) return;
+    if (!keyboard_) return;
     keyboard_ = false;
-    focused_.reset();
-    stage.invalidate();
+    if (held()) stage.invalidate();
 }
 
 void Focus::retarget(Stage& stage) {
@@ -181,30 +201,10 @@ void Focus::retarget(Stage& stage) {
     set(stage, list.empty() ? nullptr : list.front());
 }
 
-bool Focus::notePage(const Stage& stage) {
-    PagedScreen screen = pagedScreen(stage);
-    std::shared_ptr<DisplayObject> was = screen_.lock();
-    bool changed = was.get() != screen.clip || page_ != screen.page;
-    screen_.reset();
-    if (screen.clip) screen_ = screen.clip->shared_from_this();
-    page_ = screen.page;
-    return changed;
-}
-
 void Focus::follow(Stage& stage) {
     if (!keyboard_) return;  // nothing to follow: a tick costs no walk of the tree
-    bool changed = notePage(stage);
-    Button* cur = current();
-    if (changed || !cur) return retarget(stage);
-    std::vector<Button*> list = order(stage);
-    if (std::find(list.begin(), list.end(), cur) != list.end()) return;
-    // A Previous or Next dimmed at its end hands the focus to its partner.
-    if (cur->parent() && cur->parent()->behaviour()) {
-        KeyboardRoles roles = cur->parent()->behaviour()->keyboardRoles();
-        const std::string& other = cur->name() == roles.next ? roles.previous : cur->name() == roles.previous ? roles.next : "";
-        Button* partner = other.empty() ? nullptr : cur->parent()->childButton(other);
-        if (partner && std::find(list.begin(), list.end(), partner) != list.end()) return set(stage, partner);
-    }
+    Button* cur = held();
+    if (cur && drawn(*cur)) return;
     retarget(stage);
 }
 

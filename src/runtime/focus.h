@@ -51,38 +51,44 @@ std::vector<Button*> choiceRows(const Stage& stage);
 class Focus {
 public:
     // The controls Tab moves over: shown, active (enabled at full opacity),
-    // answering to a press or click (or an answer row), in reading order.
-    static std::vector<Button*> order(const Stage& stage);
+    // answering to a press or click (or an answer row), in reading order;
+    // `dimmed`, when given and shown, keeps its place among them.
+    static std::vector<Button*> order(const Stage& stage, const Button* dimmed = nullptr);
+    // Whether a control acts on a press: enabled and at full opacity.
+    static bool active(const Button& button);
 
     // The focused control; null while no ring shows.
     Button* current() const;
     // Its path for the driver's state, or null.
     nlohmann::json pathJson() const;
+    // Whether the ring shows.
+    bool showing() const { return keyboard_; }
 
-    // Tab (+1) and Shift+Tab (-1): the next or previous control in order,
-    // wrapping; from nothing, the first or the last.
+    // Tab (+1) and Shift+Tab (-1): the next or previous active control in
+    // order from the focused one (also from a dimmed one), wrapping; from
+    // nothing, the first or the last.
     void move(Stage& stage, int direction);
     // Focuses `button` (shown by the ring from now on).
     void set(Stage& stage, Button* button);
-    // A key was used: the ring shows from now on. Call it before the key acts,
-    // so a page change the key makes is seen.
-    void useKeyboard(const Stage& stage);
-    // The pointer was used: the ring goes and nothing is focused.
+    // A key was used: the ring shows from now on, where the focus was.
+    void useKeyboard(Stage& stage);
+    // The pointer was used: the ring goes; the focus stays where it was, for
+    // the next key.
     void pointerUsed(Stage& stage);
-    // Follows changes of the lesson: on a page or screen change, and when the
-    // focused control is gone or no longer active, focus moves to the first
-    // answer row, else to the screen's Next, else to the first control.
+    // Follows changes of the lesson. The focus stays on its control for as
+    // long as that control is shown, also across a page change and also when
+    // it is dimmed (the ring then shows dimmed too); once it is gone or
+    // hidden, focus moves to the first answer row, else to the screen's Next,
+    // else to the first control.
     void follow(Stage& stage);
 
 private:
     void retarget(Stage& stage);
-    // Notes the paged screen and its page; true when they changed since the last note.
-    bool notePage(const Stage& stage);
+    // The focused control, whether or not the ring shows.
+    Button* held() const;
 
     std::weak_ptr<DisplayObject> focused_;
     bool keyboard_ = false;
-    std::weak_ptr<DisplayObject> screen_;
-    std::string page_;
 };
 
 }  // namespace lesson

@@ -189,33 +189,107 @@ TEST(Keyboard, PreviousKeyOnTheFirstPageLeavesTheWidgetAsItIs) {
     EXPECT_EQ(s.clip("Options"), widget);
 }
 
-TEST(Keyboard, APageChangeMovesTheFocusToTheFirstRowOrToNext) {
-    Session s;
-    enter(s, kExercisePage1);
-    s.run({"key Tab", "key Tab", "key Tab", "key Tab"});
-    ASSERT_EQ(focusOf(s), "N");
-    s.run("key Return");
-    EXPECT_EQ(s.frame(), 2);
-    EXPECT_EQ(focusOf(s), buttonOnRow(s, 1));
-    s.run({"tick 5", "key PageUp"});
-    EXPECT_EQ(s.frame(), 1);
-    EXPECT_EQ(focusOf(s), buttonOnRow(s, 1));
+// The focus stays on the control the learner used, as desktop toolkits keep
+// it: after Enter on Previous, on Next or on an answer row, and after a page
+// change by the pointer, on both paged screens. A focused row that the new
+// page no longer shows hands the focus to the new page's first row.
+struct StayCase {
+    const char* name;
+    Screen screen;
+    std::string focus;               // the control focused by Tab before the step
+    std::vector<std::string> step;   // what the learner does
+    int page;                        // the page afterwards
+    std::string after;               // the focused control afterwards ("row1": the first answer row)
+    std::string sound = "";          // a sound that must not be playing afterwards
+};
 
-    Session summary;
-    enter(summary, kSummaryPage1);
-    summary.run("key PageDown");
-    EXPECT_EQ(focusOf(summary), "summary/N");
+void PrintTo(const StayCase& c, std::ostream* os) { *os << c.name; }
+
+class FocusStays : public ::testing::TestWithParam<StayCase> {};
+
+const Screen kExercisePage5{"ExercisePage5", {"click sce2", "tick 3", "press N", "tick 1", "press N", "tick 1",
+                                              "press N", "tick 1", "press N", "tick 3"}};
+const Screen kSummaryPage5{"SummaryPage5", {"click s", "tick 2", "press summary/N", "tick 1", "press summary/N",
+                                            "tick 1", "press summary/N", "tick 1", "press summary/N", "tick 2"}};
+
+TEST_P(FocusStays, OnTheControlTheLearnerUsed) {
+    const StayCase& c = GetParam();
+    Session s;
+    enter(s, c.screen);
+    for (int i = 0; i < 12 && focusOf(s) != (c.focus == "row1" ? buttonOnRow(s, 1) : c.focus); ++i) s.run("key Tab");
+    ASSERT_EQ(focusOf(s), c.focus == "row1" ? buttonOnRow(s, 1) : c.focus);
+    for (const std::string& line : c.step) s.run(line);
+    EXPECT_EQ(pageOf(s), c.page);
+    EXPECT_EQ(focusOf(s), c.after == "row1" ? buttonOnRow(s, 1) : c.after);
+    if (!c.sound.empty()) {
+        std::vector<std::string> playing = s.state()["sounds"].get<std::vector<std::string>>();
+        EXPECT_EQ(std::count(playing.begin(), playing.end(), c.sound), 0) << "an answer the learner never chose";
+    }
 }
 
-TEST(Keyboard, AFocusedControlThatTurnsInactiveGivesUpTheFocus) {
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FocusStays,
+    ::testing::Values(
+        StayCase{"EnterThriceOnPreviousOfExercises", kExercisePage5, "P",
+                 {"key Return", "tick 1", "key Return", "tick 1", "key Return", "tick 1"}, 2, "P",
+                 "exercises/sounds/wrong.ogg"},
+        StayCase{"EnterThriceOnNextOfExercises", kExercisePage5, "N",
+                 {"key Return", "tick 1", "key Return", "tick 1", "key Return", "tick 1"}, 8, "N"},
+        StayCase{"EnterThriceOnPreviousOfSummary", kSummaryPage5, "summary/P",
+                 {"key Return", "tick 1", "key Return", "tick 1", "key Return", "tick 1"}, 2, "summary/P"},
+        StayCase{"EnterThriceOnNextOfSummary", kSummaryPage5, "summary/N",
+                 {"key Return", "tick 1", "key Return", "tick 1", "key Return", "tick 1"}, 8, "summary/N"},
+        StayCase{"EnterOnAnAnswerRow", kExercisePage5, "row1", {"key Return", "tick 6"}, 5, "row1"},
+        // The ring goes with the pointer and comes back where it was with the next key.
+        StayCase{"PointerPageChangeOnExercises", kExercisePage5, "N", {"click P", "tick 1", "key Return"}, 4, "N"},
+        StayCase{"PointerPageChangeOnSummary", kSummaryPage5, "summary/P",
+                 {"click summary/N", "tick 1", "key Return"}, 6, "summary/P"},
+        StayCase{"PageKeyOnSummary", kSummaryPage5, "summary/P", {"key PageDown", "tick 1"}, 6, "summary/P"},
+        // The focused row is gone with its page: the new page's first row.
+        StayCase{"PageKeyFromAnAnswerRow", kExercisePage5, "row1", {"key PageDown", "tick 1"}, 6, "row1"},
+        StayCase{"PointerPageChangeFromAnAnswerRow", kExercisePage5, "row1", {"click N", "tick 1", "key Return"}, 6,
+                 "row1"}),
+    lesson::testing::byName);
+
+TEST(Keyboard, ThePointerHidesTheRingAndTheNextEnterOnlyShowsIt) {
+    Session s;
+    enter(s, kSummaryPage5);
+    s.run({"key Tab", "key Tab"});
+    std::string focused = focusOf(s);
+    ASSERT_NE(focused, "");
+    s.run({"click summary/N", "tick 1"});
+    EXPECT_EQ(focusOf(s), "") << "the pointer hides the ring";
+    s.run({"key Return", "tick 1"});
+    EXPECT_EQ(focusOf(s), focused);
+    EXPECT_EQ(pageOf(s), 6) << "the first key after the pointer acts on nothing unseen";
+}
+
+// A dimmed control keeps the focus and ignores Enter: Enter again and again
+// on Next from page 35 stays on page 36, on Previous from page 2 on page 1.
+TEST(Keyboard, ADimmedControlKeepsTheFocusAndIgnoresEnter) {
     Session s;
     enter(s, kSummaryPage1);
-    for (int page = 1; page < 36; ++page) s.run({"key PageDown", "tick 1"});
-    ASSERT_EQ(s.clip("summary")["frame"], 36);
+    for (int page = 1; page < 35; ++page) s.run({"key PageDown", "tick 1"});
+    ASSERT_EQ(s.clip("summary")["frame"], 35);
+    ASSERT_EQ(focusOf(s), "summary/N");
+    for (int i = 0; i < 4; ++i) s.run({"key Return", "tick 1"});
+    EXPECT_EQ(s.clip("summary")["frame"], 36);
     EXPECT_EQ(s.control("summary/N")["enabled"], false);
-    EXPECT_EQ(focusOf(s), "summary/P") << "Next is dimmed on the last page";
-    s.run({"key Return", "tick 1"});
-    EXPECT_EQ(s.clip("summary")["frame"], 35);
+    EXPECT_EQ(focusOf(s), "summary/N") << "the dimmed Next keeps the focus";
+    s.run("key Tab");
+    EXPECT_NE(focusOf(s), "summary/N") << "Tab leaves the dimmed control";
+    s.run("key shift+Tab");
+    EXPECT_NE(focusOf(s), "summary/N") << "and never comes back to it";
+    EXPECT_NE(focusOf(s), "");
+
+    Session ex;
+    enter(ex, kExercisePage2);
+    for (int i = 0; i < 12 && focusOf(ex) != "P"; ++i) ex.run("key Tab");
+    ASSERT_EQ(focusOf(ex), "P");
+    for (int i = 0; i < 3; ++i) ex.run({"key Return", "tick 1"});
+    EXPECT_EQ(ex.frame(), 1);
+    EXPECT_EQ(focusOf(ex), "P");
+    EXPECT_EQ(ex.clip("Options")["frame"], ex.clip("Options")["wait_frame"]) << "no answer was given";
 }
 
 TEST(Keyboard, PagingKeysActOnAPictureViewerWhoseArrowHasTheFocus) {
@@ -230,7 +304,7 @@ TEST(Keyboard, PagingKeysActOnAPictureViewerWhoseArrowHasTheFocus) {
     s.run({"key PageDown", "tick 1"});
     EXPECT_EQ(s.clip("summary/V")["frame"], 2);
     EXPECT_EQ(s.clip("summary")["frame"], 27) << "the summary stays on its page";
-    EXPECT_EQ(focusOf(s), "summary/V/P_Pic") << "the dimmed arrow hands the focus to the other";
+    EXPECT_EQ(focusOf(s), "summary/V/N_Pic") << "the dimmed arrow keeps the focus";
     s.run({"key Right", "tick 1"});
     EXPECT_EQ(s.clip("summary/V")["frame"], 1);
     EXPECT_EQ(focusOf(s), "summary/V/N_Pic");
@@ -322,7 +396,11 @@ TEST(Keyboard, BadKeyNamesAreScriptErrors) {
         return r.isError() ? r.error().text() : std::string("(accepted)");
     };
     std::string unknown = errorOf("key NoSuchKey");
-    EXPECT_NE(unknown.find("no key \"NoSuchKey\""), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("unknown key \"NoSuchKey\""), std::string::npos) << unknown;
+    // A character of no key in SDL's table, which SDL would take as a key code of its own.
+    std::string arabic = errorOf("key \u0645");
+    EXPECT_NE(arabic.find("unknown key \"\u0645\""), std::string::npos) << arabic;
+    EXPECT_NE(errorOf("key ctrl+\u0645"), "(accepted)");
     EXPECT_NE(errorOf("key ctrl+"), "(accepted)");
     EXPECT_EQ(errorOf("key"), "usage: key NAME");
 }

@@ -1,6 +1,6 @@
 // A soak of the whole lesson through the headless driver: a seeded random walk
 // of ticks, pointer, key and touch input over every screen, checked after
-// every step (the keyboard focus too: on a shown active control, or none). It
+// every step (the keyboard focus too: on a shown control, or none). It
 // fails (status 1, with the step and what broke) when a clip's frame leaves its
 // range or its scene, a control holds a handler twice, a control's look and its
 // enabled flag disagree, or the memory in use keeps growing once every screen
@@ -73,11 +73,12 @@ std::string check(const Clip& clip) {
     return "";
 }
 
-// The focused control, if any, is one Tab reaches: shown and active.
+// The focused control, if any, is one Tab reaches: shown and active, or
+// shown and dimmed, keeping its place in the order.
 std::string checkFocus(const Stage& stage) {
     const Button* f = stage.focus().current();
     if (!f) return "";
-    std::vector<Button*> order = Focus::order(stage);
+    std::vector<Button*> order = Focus::order(stage, f);
     if (std::find(order.begin(), order.end(), f) == order.end())
         return "the focus is on " + f->path() + ", which Tab does not reach";
     return "";
