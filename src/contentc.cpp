@@ -21,6 +21,7 @@
 #include "content/embed.h"
 #include "content/loader.h"
 #include "content/text_checks.h"
+#include "content/wording_checks.h"
 #include "shell/behaviours.h"
 #include "driver/layout_trace.h"
 #include "summary/study_index.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkWording(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkInkCollisions(*lesson.value()).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkReviewLinks(*lesson.value()).releaseErrors()) errors.push_back(e);
     }

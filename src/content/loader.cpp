@@ -108,7 +108,9 @@ bool Loader::loadTextSetup() {
 ErrorOr<std::unique_ptr<Lesson>> Loader::run() {
     if (!parseAll() || !loadTextSetup()) return errors_;
     for (const std::string& path : store_.paths())
-        if (endsWith(path, ".json") && path != "typefaces.json" && path != "text/styles.json") loadFile(path);
+        if (endsWith(path, ".json") && path != "typefaces.json" && path != "text/styles.json" &&
+            path != "text/glossary.json")
+            loadFile(path);
     if (!lesson_->find("LessonRoot")) errors_.push_back(Error{"", "no class \"LessonRoot\": the lesson has no root"});
     checkAcrossRecords();
     if (!errors_.empty()) return errors_;
