@@ -224,7 +224,9 @@ bool declareLanguage(std::string& pdf, const std::string& language) {
     if (std::sscanf(pdf.c_str() + root, "/Root %d %d R", &number, &generation) != 2) return false;
     long previous = 0;
     if (std::sscanf(pdf.c_str() + startxref, "startxref %ld", &previous) != 1) return false;
-    const std::string head = "\n" + std::to_string(number) + " " + std::to_string(generation) + " obj";
+    // Appended piece by piece: '"\n" + std::to_string(...)' trips GCC 12's -Wrestrict.
+    std::string head = "\n";
+    head += std::to_string(number) + " " + std::to_string(generation) + " obj";
     const std::size_t object = pdf.rfind(head, trailer);
     if (object == std::string::npos) return false;
     const std::size_t open = pdf.find("<<", object), end = pdf.find("endobj", object);
