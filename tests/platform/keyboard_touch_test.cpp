@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // P is inactive on page 1, and MQX answers to nothing.
                       OrderCase{kExercisePage1, {"row1", "row3", "row5", "N", "MainB", "ExitB"}},
                       OrderCase{kExercisePage2, {"row1", "row3", "row5", "N", "P", "MainB", "ExitB"}},
-                      OrderCase{kSummaryPage1, {"summary/N", "summary/MainB", "summary/ExitB"}}),
+                      OrderCase{kSummaryPage1, {"summary/N", "summary/Contents", "summary/MainB", "summary/ExitB"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.screen.name); });
 
 // ------------------------------------------------- Enter and Space as a click
