@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages the lesson needs to build and run, when they
 # are missing; with --test also the tools the test suite uses (package and
-# metadata linters, strace, Xvfb, the fuzzing compiler, and python3, sox and bc
-# for the content generators, which the guard of the generated files runs).
+# metadata linters, strace, Xvfb, the fuzzing compiler, poppler's PDF tools for
+# the handout's tests, and python3, sox and bc for the content generators, which
+# the guard of the generated files runs).
 # Uses sudo only when not run as root.
 set -eu
 PACKAGES="cmake g++ make pkg-config
@@ -11,7 +12,7 @@ PACKAGES="cmake g++ make pkg-config
   fonts-freefont-ttf fonts-dejavu-core fonts-sil-scheherazade fonts-hosny-amiri"
 if [ "${1:-}" = "--test" ]; then
   PACKAGES="$PACKAGES appstream desktop-file-utils lintian dpkg-dev binutils file strace xvfb xauth xdotool
-    clang libclang-rt-14-dev python3 sox libsox-fmt-base bc"
+    clang libclang-rt-14-dev python3 sox libsox-fmt-base bc poppler-utils"
 fi
 missing=""
 for p in $PACKAGES; do

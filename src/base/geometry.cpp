@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace lesson {
+
+std::string Box::text() const {
+    char out[96];
+    std::snprintf(out, sizeof out, "[%.2f, %.2f]-[%.2f, %.2f]", x0, y0, x1, y1);
+    return out;
+}
 
 Matrix Matrix::rotation(double radians) {
     double s = std::sin(radians), c = std::cos(radians);

@@ -4,7 +4,14 @@
 // runtime computes placements without cairo and drawing hands them over as they are.
 #pragma once
 
+#include <algorithm>
+#include <string>
+
 namespace lesson {
+
+// Boxes touching along an edge do not overlap, and a box on the edge of another
+// is inside it: the checks of where things stand allow a hair's breadth of rounding.
+constexpr double kEdgeSlack = 0.01;
 
 // An axis-aligned box: x0 <= x1, y0 <= y1 once filled.
 struct Box {
@@ -12,6 +19,19 @@ struct Box {
 
     double width() const { return x1 - x0; }
     double height() const { return y1 - y0; }
+    Box moved(double dx, double dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+    Box joined(const Box& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    bool overlaps(const Box& o) const {
+        return x0 < o.x1 - kEdgeSlack && o.x0 < x1 - kEdgeSlack && y0 < o.y1 - kEdgeSlack && o.y0 < y1 - kEdgeSlack;
+    }
+    bool inside(const Box& o) const {
+        return x0 >= o.x0 - kEdgeSlack && y0 >= o.y0 - kEdgeSlack && x1 <= o.x1 + kEdgeSlack && y1 <= o.y1 + kEdgeSlack;
+    }
+    bool contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    // "[x0, y0]-[x1, y1]" to two decimals, for messages.
+    std::string text() const;
 };
 
 struct Matrix {

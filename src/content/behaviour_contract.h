@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "base/error.h"
+#include "base/geometry.h"
 
 namespace lesson {
 
@@ -50,6 +52,10 @@ struct Needs {
 // derives its own type, and everything after the load reads that.
 struct BehaviourParams {
     virtual ~BehaviourParams() = default;
+    // The box, in its own coordinates, that the class keeps for itself where
+    // it stands: its holder's texts keep out of it, and it stays on the stage
+    // (a picture viewer's place). None by default.
+    virtual std::optional<Box> place() const { return std::nullopt; }
 };
 using ReadParams = ErrorOr<std::shared_ptr<const BehaviourParams>>;
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/geometry.h"
+
 namespace lesson {
 
 enum class LabelSide { Nearest, Start, End, Top, Bottom };
@@ -19,10 +21,8 @@ struct Label {
     LabelSide from = LabelSide::Nearest;
 };
 
-// A rectangle in the holder's coordinates, x0 <= x1, y0 <= y1.
-struct LabelBox {
-    double x0, y0, x1, y1;
-};
+// A rectangle in the holder's coordinates.
+using LabelBox = Box;
 
 // The leader line: from (x0, y0), just outside the label's box, to the label's point.
 struct Leader {

@@ -193,22 +193,6 @@ void Loader::checkReferences(const Element& e, const Place& at, bool pageText) {
     }
 }
 
-namespace {
-
-// A number in the Arabic-Indic digits the school books print (U+0660..U+0669).
-std::u32string arabicIndic(int n) {
-    std::u32string out;
-    for (char d : std::to_string(n)) out += char32_t(U'\u0660' + (d - '0'));
-    return out;
-}
-
-void replaceAll(std::u32string& s, const std::u32string& from, const std::u32string& to) {
-    for (size_t at = s.find(from); at != std::u32string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-}
-
-}  // namespace
-
 // A page text stands on every frame of its range as an artwork text of its
 // own, "{page}" and "{pages}" in its runs written as the frame within the
 // scene (or the clip) and the frame count.
@@ -246,6 +230,17 @@ ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const Behav
     ErrorOr<std::unique_ptr<Lesson>> lesson = Loader(store, behaviours, checks).run();
     if (!lesson.isError()) lesson.value()->behaviours = &behaviours;
     return lesson;
+}
+
+std::u32string arabicIndic(int n) {
+    std::u32string out;
+    for (char d : std::to_string(n)) out += char32_t(U'\u0660' + (d - '0'));
+    return out;
+}
+
+void replaceAll(std::u32string& s, const std::u32string& from, const std::u32string& to) {
+    for (size_t at = s.find(from); at != std::u32string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
 }
 
 }  // namespace lesson

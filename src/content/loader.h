@@ -20,6 +20,13 @@ class BehaviourContracts;
 // typeface at start) and the scan of every SVG for `<text>`.
 enum class ContentChecks { All, Records };
 
+// A number in the Arabic-Indic digits the school books print (U+0660..U+0669),
+// as a page text writes its page and an answer sheet its questions.
+std::u32string arabicIndic(int n);
+
+// Writes `to` for every `from` in `s` (a field of a text written for one use).
+void replaceAll(std::u32string& s, const std::u32string& from, const std::u32string& to);
+
 ErrorOr<std::unique_ptr<Lesson>> loadLesson(const AssetStore& store, const BehaviourContracts& behaviours,
                                             ContentChecks checks = ContentChecks::All);
 

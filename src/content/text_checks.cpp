@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "content/behaviour_contract.h"
 #include "content/model.h"
 #include "text/layout.h"
 #include "text/typefaces.h"
@@ -17,31 +19,12 @@ namespace lesson {
 
 namespace {
 
-// Texts touching along an edge do not overlap; a hair's breadth of rounding is allowed.
-constexpr double kSlack = 0.01;
 constexpr double kInset = 2;  // a block's text area is its box less this on every side
+// Deeper than any content nests its classes: a walk from the root that goes
+// further reports it rather than stopping unseen.
+constexpr int kMaxNesting = 16;
 
-struct Rect {
-    double x0, y0, x1, y1;
-
-    Rect moved(double dx, double dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
-    Rect joined(const Rect& o) const {
-        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-    bool overlaps(const Rect& o) const {
-        return x0 < o.x1 - kSlack && o.x0 < x1 - kSlack && y0 < o.y1 - kSlack && o.y0 < y1 - kSlack;
-    }
-    bool inside(const Rect& o) const {
-        return x0 >= o.x0 - kSlack && y0 >= o.y0 - kSlack && x1 <= o.x1 + kSlack && y1 <= o.y1 + kSlack;
-    }
-    std::string text() const {
-        char out[96];
-        std::snprintf(out, sizeof out, "[%.2f, %.2f]-[%.2f, %.2f]", x0, y0, x1, y1);
-        return out;
-    }
-};
-
-const Rect kStage{0, 0, kStageWidth, kStageHeight};
+const Box kStage{0, 0, kStageWidth, kStageHeight};
 
 // An element with one placement for all its frames; null for one that moves.
 const Keyframe* still(const Element& e) { return e.keys.size() == 1 ? &e.keys.front() : nullptr; }
@@ -55,18 +38,21 @@ std::string nameOf(const Element& e) {
 // A text of a clip, where it stands in the clip and on which of its frames.
 struct Placed {
     const Element* element;
-    Rect extent;             // its box grown by its ink
-    std::vector<Rect> ink;   // each line's ink
+    Box extent;             // its box grown by its ink
+    std::vector<Box> ink;   // each line's ink
     int first, last;
 
     bool sharesFrames(int f, int l) const { return first <= l && f <= last; }
 };
 
-// A picture viewer's place on its holder.
+// The place a child keeps for itself on its holder (a picture viewer's).
 struct Place {
     const Element* element;
-    Rect box;
+    Box box;
 };
+
+// The place a class keeps where it stands, in its own coordinates, if any.
+std::optional<Box> placeOf(const ClassDesc& c) { return c.read ? c.read->place() : std::nullopt; }
 
 class TextChecker {
 public:
@@ -82,12 +68,12 @@ private:
         if (reported_.insert(where + message).second) errors_.push_back(Error{where, message});
     }
     const text::Layout& layout(const Element& e);
-    std::vector<Rect> ink(const Element& e);
-    Rect extent(const Element& e);
+    std::vector<Box> ink(const Element& e);
+    Box extent(const Element& e);
     Placed placed(const Element& e, double x, double y, int first, int last);
     void checkLines(const Element& e);
     std::vector<Placed> textsOf(const ClassDesc& c);
-    std::vector<Place> viewersOf(const ClassDesc& c);
+    std::vector<Place> placesOf(const ClassDesc& c);
 
     const Lesson& lesson_;
     Errors& errors_;
@@ -111,8 +97,8 @@ bool showsInk(const std::u32string& visual) {
 // The ink of each line that shows something, in the text's own coordinates: from
 // the line's left to its right end, from its typefaces' ascent above its baseline
 // to their descent below.
-std::vector<Rect> TextChecker::ink(const Element& e) {
-    std::vector<Rect> out;
+std::vector<Box> TextChecker::ink(const Element& e) {
+    std::vector<Box> out;
     for (const text::Line& line : layout(e).lines) {
         if (!showsInk(line.visual)) continue;
         double up = 0, down = 0;
@@ -128,10 +114,10 @@ std::vector<Rect> TextChecker::ink(const Element& e) {
 }
 
 // The text's box grown to take in its ink.
-Rect TextChecker::extent(const Element& e) {
+Box TextChecker::extent(const Element& e) {
     const text::Layout& l = layout(e);
-    Rect r{0, 0, l.width, l.height};
-    for (const Rect& line : ink(e)) r = r.joined(line);
+    Box r{0, 0, l.width, l.height};
+    for (const Box& line : ink(e)) r = r.joined(line);
     return r;
 }
 
@@ -148,8 +134,8 @@ bool shadowOf(const Placed& a, const Placed& b) {
 }
 
 bool inkOverlaps(const Placed& a, const Placed& b) {
-    for (const Rect& p : a.ink)
-        for (const Rect& q : b.ink)
+    for (const Box& p : a.ink)
+        for (const Box& q : b.ink)
             if (p.overlaps(q)) return true;
     return false;
 }
@@ -162,11 +148,11 @@ void TextChecker::checkLines(const Element& e) {
     for (std::size_t i = 0; i < l.lines.size(); ++i) {
         const text::Line& line = l.lines[i];
         if (line.right <= line.left) continue;
-        if (line.left < kInset - kSlack || line.right > l.width - kInset + kSlack)
+        if (line.left < kInset - kEdgeSlack || line.right > l.width - kInset + kEdgeSlack)
             fail(e, nameOf(e) + ": line " + std::to_string(i + 1) + " runs from " + std::to_string(line.left) +
                         " to " + std::to_string(line.right) + ", outside its box's width " + std::to_string(l.width));
     }
-    if (!l.lines.empty() && l.lines.back().baseline > l.height - kInset + kSlack)
+    if (!l.lines.empty() && l.lines.back().baseline > l.height - kInset + kEdgeSlack)
         fail(e, nameOf(e) + ": its lines run " + std::to_string(l.lines.back().baseline - (l.height - kInset)) +
                     " px below its box (height " + std::to_string(l.height) + ")");
 }
@@ -183,7 +169,7 @@ void TextChecker::checkBoxes() {
 
 Placed TextChecker::placed(const Element& e, double x, double y, int first, int last) {
     Placed p{&e, extent(e).moved(x, y), ink(e), first, last};
-    for (Rect& r : p.ink) r = r.moved(x, y);
+    for (Box& r : p.ink) r = r.moved(x, y);
     return p;
 }
 
@@ -200,8 +186,7 @@ std::vector<Placed> TextChecker::textsOf(const ClassDesc& c) {
         }
         if (e.kind != ElementKind::Child) continue;
         const ClassDesc* child = lesson_.find(e.childClass);
-        if (!child || child->type != ClassType::Clip || child->frames != 1 || child->behaviour == "PictureViewer")
-            continue;
+        if (!child || child->type != ClassType::Clip || child->frames != 1 || placeOf(*child)) continue;
         for (const Element& inner : child->timeline)
             if (const Keyframe* in = still(inner); in && inner.block)
                 out.push_back(placed(inner, at->x + in->x, at->y + in->y, e.first, e.last));
@@ -209,15 +194,13 @@ std::vector<Placed> TextChecker::textsOf(const ClassDesc& c) {
     return out;
 }
 
-std::vector<Place> TextChecker::viewersOf(const ClassDesc& c) {
+std::vector<Place> TextChecker::placesOf(const ClassDesc& c) {
     std::vector<Place> out;
     for (const Element& e : c.timeline) {
         const Keyframe* at = still(e);
         const ClassDesc* child = e.kind == ElementKind::Child ? lesson_.find(e.childClass) : nullptr;
-        if (!at || !child || child->behaviour != "PictureViewer") continue;
-        const nlohmann::json& size = child->params.value("size", nlohmann::json());
-        if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) continue;
-        out.push_back({&e, {at->x, at->y, at->x + size[0].get<double>(), at->y + size[1].get<double>()}});
+        std::optional<Box> place = child ? placeOf(*child) : std::nullopt;
+        if (at && place) out.push_back({&e, place->moved(at->x, at->y)});
     }
     return out;
 }
@@ -227,7 +210,7 @@ void TextChecker::checkClips() {
     for (const auto& [name, c] : lesson_.classes) {
         if (c.type != ClassType::Clip) continue;
         std::vector<Placed> texts = textsOf(c);
-        std::vector<Place> viewers = viewersOf(c);
+        std::vector<Place> places = placesOf(c);
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const Placed& a = texts[i];
             for (std::size_t k = i + 1; k < texts.size(); ++k) {
@@ -236,25 +219,35 @@ void TextChecker::checkClips() {
                     fail(*b.element, nameOf(*b.element) + " at " + b.extent.text() + " overlaps " +
                                          nameOf(*a.element) + " at " + a.extent.text() + " (" + name + ")");
             }
-            for (const Place& v : viewers)
+            for (const Place& v : places)
                 if (a.sharesFrames(v.element->first, v.element->last) && a.extent.overlaps(v.box))
                     fail(*a.element, nameOf(*a.element) + " at " + a.extent.text() + " stands under the place " +
-                                         v.box.text() + " of viewer " + v.element->childClass + " (" + name + ")");
+                                         v.box.text() + " of " + v.element->childClass + " (" + name + ")");
         }
     }
 }
 
-// Every still text of every clip and button shown from the root lies on the stage.
+// Every still text of every clip and button shown from the root, and every
+// place a child keeps (at its first frame's placement), lies on the stage.
 void TextChecker::checkStage() {
     const ClassDesc* root = lesson_.find("LessonRoot");
     if (!root) return;
-    std::function<void(const ClassDesc&, double, double, int)> walk = [&](const ClassDesc& c, double x, double y,
-                                                                          int depth) {
-        if (depth > 16) return;
+    bool tooDeep = false;
+    // `allStill`: every placement from the root down to `c` is one for all frames.
+    std::function<void(const ClassDesc&, double, double, int, bool)> walk = [&](const ClassDesc& c, double x,
+                                                                                double y, int depth, bool allStill) {
+        if (depth > kMaxNesting) {
+            if (!tooDeep)
+                errors_.push_back(Error{c.source, "class " + c.name + " stands " + std::to_string(depth) +
+                                                      " classes below LessonRoot, deeper than the " +
+                                                      std::to_string(kMaxNesting) + " the checks follow"});
+            tooDeep = true;
+            return;
+        }
         auto onStage = [&](const Element& e, double ox, double oy) {
             const Keyframe* at = still(e);
-            if (!at || !e.block) return;
-            for (Rect r : ink(e)) {
+            if (!allStill || !at || !e.block) return;
+            for (Box r : ink(e)) {
                 r = r.moved(ox + at->x, oy + at->y);
                 if (!r.inside(kStage)) fail(e, nameOf(e) + ": a line at " + r.text() + " reaches outside the stage");
             }
@@ -263,12 +256,19 @@ void TextChecker::checkStage() {
             for (const Element& e : face) onStage(e, x, y);
         for (const Element& e : c.timeline) {
             onStage(e, x, y);
-            const Keyframe* at = still(e);
             const ClassDesc* child = e.kind == ElementKind::Child ? lesson_.find(e.childClass) : nullptr;
-            if (at && child) walk(*child, x + at->x, y + at->y, depth + 1);
+            if (!child) continue;
+            Placement p = e.placementAt(e.first);
+            if (std::optional<Box> place = placeOf(*child)) {
+                Box onStage = place->moved(x + p.x, y + p.y);
+                if (!onStage.inside(kStage))
+                    errors_.push_back(Error{e.source + "/at", "the place of " + child->name + " at " + onStage.text() +
+                                                                  " reaches outside the stage"});
+            }
+            walk(*child, x + p.x, y + p.y, depth + 1, allStill && still(e));
         }
     };
-    walk(*root, 0, 0, 0);
+    walk(*root, 0, 0, 0, true);
 }
 
 }  // namespace

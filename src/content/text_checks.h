@@ -1,7 +1,8 @@
 // The build's checks of where texts stand, for text blocks and artwork texts
 // alike: every line of a text inside its box, no two texts of a clip that show
-// together overlapping, none under the place of a picture viewer that stands
-// beside it, and every text on the stage.
+// together overlapping, none under the place a child keeps for itself (a
+// picture viewer's, BehaviourParams::place), and every text and every such
+// place on the stage.
 #pragma once
 
 #include "base/error.h"
@@ -20,7 +21,8 @@ struct Lesson;
 // must be every line's ink. A clip's texts include those of its one-frame child clips (the
 // summary's overlays stand among its page texts); a viewer's own texts are the
 // viewer checks' matter. Texts that move (keyframed) are left out of the
-// overlap and stage checks, since they stand in no one place.
+// overlap and stage checks, since they stand in no one place. Classes nested
+// deeper below the root than any content does are reported, not walked.
 ErrorOr<void> checkTextPlacement(const Lesson& lesson);
 
 }  // namespace lesson

@@ -10,6 +10,7 @@
 #include "runtime/behaviour.h"
 #include "base/assets.h"
 #include "driver/driver.h"
+#include "driver/handout.h"
 #include "platform/window.h"
 
 namespace lesson {
@@ -24,6 +25,10 @@ std::string usage() {
     return "usage: " + commandName + pad + "open the lesson in a window\n"
            "       " + commandName + " --headless [--size WxH] --script FILE|-\n"
            "                              run a script of commands without a window\n"
+           "       " + commandName + " --export-pdf FILE [--pages summary|exercises|all] [--answers]\n"
+           "                              write the lesson's pages as a PDF to print, A4 landscape,\n"
+           "                              without the buttons (default: all pages, no answers);\n"
+           "                              --answers adds a last page with each question's correct choice\n"
            "       " + commandName + " --help | --version\n"
            "\n"
            "keys in the window: Tab and Shift+Tab move the focus, Enter or Space act on it,\n"
@@ -36,6 +41,12 @@ std::string usage() {
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "lesson: %s\n%s", message.c_str(), usage().c_str());
+    return 2;
+}
+
+// A handout that cannot be made: one line, status 2.
+int exportError(const std::string& message) {
+    std::fprintf(stderr, "lesson: %s\n", message.c_str());
     return 2;
 }
 
@@ -58,6 +69,8 @@ int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
     bool headless = false;
     std::string script, size = "1024x768";
     bool haveScript = false;
+    std::string pdf, pages;
+    bool exporting = false, havePages = false, answers = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -71,8 +84,26 @@ int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
         if (a == "--headless") headless = true;
         else if (a == "--size" && i + 1 < argc) size = argv[++i];
         else if (a == "--script" && i + 1 < argc) script = argv[++i], haveScript = true;
+        else if (a == "--answers") answers = true;
+        else if (a == "--export-pdf" && i + 1 < argc) pdf = argv[++i], exporting = true;
+        else if (a == "--pages" && i + 1 < argc) pages = argv[++i], havePages = true;
         else return usageError("unknown option \"" + a + "\"");
     }
+    HandoutOptions handout;
+    if (exporting || havePages || answers) {
+        if (!exporting) return exportError("--pages and --answers go with --export-pdf FILE");
+        if (headless) return exportError("--export-pdf writes a file without a window: leave out --headless");
+        if (pdf.empty()) return exportError("--export-pdf needs a file name");
+        if (havePages) {
+            std::optional<HandoutPages> which = parseHandoutPages(pages);
+            if (!which) return exportError("--pages takes summary, exercises or all, not \"" + pages + "\"");
+            handout.pages = *which;
+        }
+        handout.answers = answers;
+        if (answers && handout.pages == HandoutPages::Summary)
+            return exportError("--answers lists the exercises' answers: use it with --pages exercises or --pages all");
+    }
+
     int width = 0, height = 0;
     if (!parseSize(size, width, height)) return usageError("--size takes WxH, for example 1280x720");
     if (!headless && haveScript) return usageError("--script goes with --headless");
@@ -80,6 +111,11 @@ int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
 
     std::unique_ptr<Lesson> lesson = loadEmbedded(behaviours);
     if (!lesson) return 1;
+    if (exporting) {
+        ErrorOr<Handout> made = exportHandout(*lesson, embeddedAssets(), handout, pdf);
+        if (made.isError()) return exportError(made.error().text());
+        return 0;
+    }
     if (!headless) return runWindow(*lesson, embeddedAssets());
 
     std::ifstream file;

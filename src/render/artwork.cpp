@@ -56,6 +56,16 @@ Extent extent(double w, double h, const cairo_matrix_t& linear) {
     return e;
 }
 
+bool keepsVectors(cairo_t* cr) {
+    switch (cairo_surface_get_type(cairo_get_target(cr))) {
+    case CAIRO_SURFACE_TYPE_PDF:
+    case CAIRO_SURFACE_TYPE_PS:
+    case CAIRO_SURFACE_TYPE_SVG:
+    case CAIRO_SURFACE_TYPE_RECORDING: return true;
+    default: return false;
+    }
+}
+
 void paint(cairo_t* cr, double alpha) {
     if (alpha >= 1) cairo_paint(cr);
     else cairo_paint_with_alpha(cr, alpha);
@@ -347,6 +357,12 @@ void ArtCache::preparePose(const std::string& asset, const cairo_matrix_t& devic
 void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, double alpha) {
     Parsed& p = parsed(asset);
     if (!p.handle || p.w <= 0 || p.h <= 0) return;
+    // A target that keeps vectors (a PDF) is given the artwork's own paths:
+    // nothing there is a pixel, so nothing is rasterised.
+    if (keepsVectors(cr)) {
+        drawVector(cr, p, alpha);
+        return;
+    }
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     bool exact = rasterScale <= 0 || (m.xx == rasterScale && m.yy == rasterScale && m.xy == 0 && m.yx == 0);

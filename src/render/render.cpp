@@ -7,6 +7,7 @@
 
 #include "render/focus_ring.h"
 #include "render/png.h"
+#include "runtime/behaviour.h"
 #include "text/draw.h"
 #include "text/layout.h"
 
@@ -57,7 +58,28 @@ void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
     art_.endFrame();
 }
 
+void Renderer::drawForPrint(cairo_t* cr, const Stage& stage) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    printing_ = true;
+    drawClip(cr, stage, stage.root());
+    printing_ = false;
+    cairo_restore(cr);
+    art_.endFrame();
+}
+
 namespace {
+
+// Whether a button is one of the choices of the question its holder asks.
+bool isChoice(const Button& b) {
+    const Clip* holder = b.parent();
+    if (!holder || !holder->behaviour()) return false;
+    const std::vector<std::string> choices = holder->behaviour()->keyboardRoles().choices;
+    return std::find(choices.begin(), choices.end(), b.name()) != choices.end();
+}
 
 // What an element paints with: its child instance (for a child element; null
 // when the holder shows none) and its opacity, `alpha` times its own. False
@@ -80,6 +102,7 @@ void Renderer::drawElement(cairo_t* cr, const Stage& stage, const Element& e, co
     double alpha = 1;
     std::shared_ptr<DisplayObject> obj;
     if (!paints(e, p, holder, alpha, obj)) return;
+    if (printing_ && obj && obj->asButton() && !isChoice(*obj->asButton())) return;
     cairo_save(cr);
     cairo_matrix_t up;
     cairo_get_matrix(cr, &up);

@@ -43,6 +43,12 @@ public:
 
     // Draws the whole stage onto a target of `width` x `height` device pixels.
     void draw(cairo_t* cr, const Stage& stage, int width, int height);
+    // Draws the stage for print, in the current user space taken as the
+    // stage's own (1024 x 768, no letterbox): what the learner sees, less the
+    // controls that only act on the screen. Every button but the choices of a
+    // question is left out (Exit, main menu, Next, Previous, a viewer's
+    // arrows...); the answer rows stay, to be marked on paper. No focus ring.
+    void drawForPrint(cairo_t* cr, const Stage& stage);
     // Draws onto a target that still holds what the previous call drew, only
     // where the picture changed since; returns the rectangles it painted
     // (nothing when nothing changed, the whole target on the first call or at
@@ -96,6 +102,7 @@ private:
 
     ArtCache art_;
     std::map<const Element*, Motion> motions_;
+    bool printing_ = false;         // while drawForPrint draws
     std::vector<PaintItem> shown_;  // what the target holds, for drawChanges
     int shownWidth_ = 0, shownHeight_ = 0;
     const std::vector<PixelRect>* cull_ = nullptr;  // while drawing changes: the rectangles painted

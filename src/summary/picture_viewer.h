@@ -16,6 +16,8 @@ struct PictureViewerParams : BehaviourParams {
     int pages = 1;
     PerTickForm form = PerTickForm::TwoEnded;
     double width = 0, height = 0;
+
+    std::optional<Box> place() const override { return Box{0, 0, width, height}; }
 };
 
 class PictureViewer final : public Behaviour {

@@ -11,37 +11,18 @@
 
 #include "base/assets.h"
 #include "content/model.h"
+#include "summary/picture_viewer.h"
 #include "text/layout.h"
 
 namespace lesson {
 
 namespace {
 
-// Boxes touching along an edge do not overlap; a hair's breadth of rounding is allowed.
-constexpr double kSlack = 0.01;
-
-std::string describe(const LabelBox& b) {
-    char out[96];
-    std::snprintf(out, sizeof out, "[%.2f, %.2f]-[%.2f, %.2f]", b.x0, b.y0, b.x1, b.y1);
-    return out;
-}
-
-bool overlap(const LabelBox& a, const LabelBox& b) {
-    return a.x0 < b.x1 - kSlack && b.x0 < a.x1 - kSlack && a.y0 < b.y1 - kSlack && b.y0 < a.y1 - kSlack;
-}
-
-bool inside(const LabelBox& inner, const LabelBox& outer) {
-    return inner.x0 >= outer.x0 - kSlack && inner.y0 >= outer.y0 - kSlack && inner.x1 <= outer.x1 + kSlack &&
-           inner.y1 <= outer.y1 + kSlack;
-}
-
-bool contains(const LabelBox& b, double x, double y) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }
-
 // Whether the segment passes through the inside of the box (Liang-Barsky clipping).
 bool crosses(const Leader& l, const LabelBox& b) {
     double t0 = 0, t1 = 1, dx = l.x1 - l.x0, dy = l.y1 - l.y0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {l.x0 - (b.x0 + kSlack), (b.x1 - kSlack) - l.x0, l.y0 - (b.y0 + kSlack), (b.y1 - kSlack) - l.y0};
+    const double q[4] = {l.x0 - (b.x0 + kEdgeSlack), (b.x1 - kEdgeSlack) - l.x0, l.y0 - (b.y0 + kEdgeSlack), (b.y1 - kEdgeSlack) - l.y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0) return false;
@@ -175,26 +156,26 @@ std::vector<Item> ViewerChecker::items(const ClassDesc& viewer) {
 }
 
 void ViewerChecker::check(const ClassDesc& viewer) {
-    const nlohmann::json& size = viewer.params.value("size", nlohmann::json());
-    if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) return;
-    LabelBox place{0, 0, size[0].get<double>(), size[1].get<double>()};
+    std::optional<Box> kept = viewer.read ? viewer.read->place() : std::nullopt;
+    if (!kept) return;
+    const Box place = *kept;
     std::vector<Item> all = items(viewer);
     for (size_t i = 0; i < all.size(); ++i) {
         const Item& a = all[i];
         const std::string what = a.kind == Item::Text ? "text block \"" + a.element->name + "\""
                                  : a.kind == Item::Arrow ? "arrow \"" + a.element->name + "\""
                                                          : "artwork \"" + a.element->asset + "\"";
-        if (!inside(a.box, place))
-            fail(*a.element, "", what + " at " + describe(a.box) + " reaches outside the viewer's place " +
-                                     describe(place) + " (" + viewer.name + ")");
+        if (!a.box.inside(place))
+            fail(*a.element, "", what + " at " + a.box.text() + " reaches outside the viewer's place " +
+                                     place.text() + " (" + viewer.name + ")");
         if (a.kind == Item::Picture) continue;
         for (size_t k = i + 1; k < all.size(); ++k) {
             const Item& b = all[k];
             if (b.kind == Item::Picture || (a.kind == Item::Arrow && b.kind == Item::Arrow)) continue;
-            if (a.sharesFrames(b) && overlap(a.box, b.box))
+            if (a.sharesFrames(b) && a.box.overlaps(b.box))
                 fail(*b.element, "", (b.kind == Item::Text ? "text block \"" + b.element->name + "\""
                                                            : "arrow \"" + b.element->name + "\"") +
-                                         " at " + describe(b.box) + " overlaps " + what + " at " + describe(a.box));
+                                         " at " + b.box.text() + " overlaps " + what + " at " + a.box.text());
         }
         if (a.kind == Item::Text && a.element->label) checkLabel(a, all);
     }
@@ -212,7 +193,7 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
         Placement p = art.element->placementAt(art.element->first);
         part = {p.x + b.x0 * p.sx, p.y + b.y0 * p.sy, p.x + b.x1 * p.sx, p.y + b.y1 * p.sy};
         found = true;
-        if (contains(part, label.x, label.y)) {
+        if (part.contains(label.x, label.y)) {
             within = true;
             break;
         }
@@ -221,9 +202,9 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
                             "no element with id \"" + label.target + "\" in the artwork shown with the label");
     if (!within) return fail(*item.element, "/label/point",
                              "point [" + std::to_string(label.x) + ", " + std::to_string(label.y) +
-                                 "] lies outside \"" + label.target + "\" at " + describe(part));
-    if (contains(item.box, label.x, label.y))
-        return fail(*item.element, "/label/point", "point lies inside the label's own box " + describe(item.box));
+                                 "] lies outside \"" + label.target + "\" at " + part.text());
+    if (item.box.contains(label.x, label.y))
+        return fail(*item.element, "/label/point", "point lies inside the label's own box " + item.box.text());
     Leader l = leaderLine(item.box, label);
     // The leader must leave its own box, not run back across it.
     LabelBox own = item.box;
@@ -237,78 +218,8 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
                  "the leader line crosses " +
                      (other.kind == Item::Text ? "text block \"" + other.element->name + "\""
                                                : "arrow \"" + other.element->name + "\"") +
-                     " at " + describe(other.box));
+                     " at " + other.box.text());
     }
-}
-
-std::optional<LabelBox> placeOf(const ClassDesc& viewer, const Element& e) {
-    const nlohmann::json& size = viewer.params.value("size", nlohmann::json());
-    if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) return std::nullopt;
-    Placement p = e.placementAt(e.first);
-    return LabelBox{p.x, p.y, p.x + size[0].get<double>(), p.y + size[1].get<double>()};
-}
-
-bool shareFrames(const Element& a, const Element& b) { return a.first <= b.last && b.first <= a.last; }
-
-// The texts of a page that holds viewers (its own, and those of the other clips on
-// it, such as text overlays) stay out of every viewer's place shown with them.
-void checkTextsClearOfPlaces(const Lesson& lesson, const ClassDesc& page, Errors& errors) {
-    struct Place {
-        const Element* element;
-        const ClassDesc* viewer;
-        LabelBox box;
-    };
-    std::vector<Place> places;
-    for (const Element& e : page.timeline) {
-        const ClassDesc* child = e.kind == ElementKind::Child ? lesson.find(e.childClass) : nullptr;
-        if (!child || child->behaviour != "PictureViewer") continue;
-        if (std::optional<LabelBox> box = placeOf(*child, e)) places.push_back({&e, child, *box});
-    }
-    if (places.empty()) return;
-    auto check = [&](const Element& text, const Element& holder, double dx, double dy) {
-        text::Layout layout = text::layoutBlock(*text.block, *lesson.typefaces);
-        Placement p = text.placementAt(text.first);
-        LabelBox box{dx + p.x, dy + p.y, dx + p.x + layout.width, dy + p.y + layout.height};
-        for (const Place& place : places)
-            if (shareFrames(holder, *place.element) && overlap(box, place.box))
-                errors.push_back(Error{text.source, "text \"" + text.name + "\" at " + describe(box) +
-                                                        " stands in the place of viewer " + place.viewer->name + " " +
-                                                        describe(place.box)});
-    };
-    for (const Element& e : page.timeline) {
-        if (e.block && (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText)) check(e, e, 0, 0);
-        const ClassDesc* child = e.kind == ElementKind::Child ? lesson.find(e.childClass) : nullptr;
-        if (!child || child->behaviour == "PictureViewer" || child->type != ClassType::Clip) continue;
-        Placement at = e.placementAt(e.first);
-        for (const Element& t : child->timeline)
-            if (t.block && (t.kind == ElementKind::Block || t.kind == ElementKind::ArtText)) check(t, e, at.x, at.y);
-    }
-}
-
-// Where each viewer stands on the stage: the sum of the placements from the root down.
-void checkOnStage(const Lesson& lesson, Errors& errors) {
-    const ClassDesc* root = lesson.find("LessonRoot");
-    if (!root) return;
-    std::function<void(const ClassDesc&, double, double, int)> walk = [&](const ClassDesc& c, double x, double y,
-                                                                          int depth) {
-        if (depth > 16) return;
-        for (const Element& e : c.timeline) {
-            if (e.kind != ElementKind::Child) continue;
-            const ClassDesc* child = lesson.find(e.childClass);
-            if (!child) continue;
-            Placement p = e.placementAt(e.first);
-            double cx = x + p.x, cy = y + p.y;
-            std::optional<LabelBox> place = child->behaviour == "PictureViewer" ? placeOf(*child, e) : std::nullopt;
-            if (place) {
-                LabelBox onStage{x + place->x0, y + place->y0, x + place->x1, y + place->y1};
-                if (!inside(onStage, {0, 0, kStageWidth, kStageHeight}))
-                    errors.push_back(Error{e.source + "/at", "viewer " + child->name + " placed at " +
-                                                                 describe(onStage) + " reaches outside the stage"});
-            }
-            walk(*child, cx, cy, depth + 1);
-        }
-    };
-    walk(*root, 0, 0, 0);
 }
 
 }  // namespace
@@ -318,7 +229,7 @@ ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
     Artwork art(store);
     ViewerChecker checker(lesson, art, errors);
     for (const auto& [name, c] : lesson.classes) {
-        if (c.behaviour == "PictureViewer") {
+        if (dynamic_cast<const PictureViewerParams*>(c.read.get())) {
             checker.check(c);
             continue;
         }
@@ -326,9 +237,7 @@ ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
         for (const Element& e : c.timeline)
             if (e.label)
                 errors.push_back(Error{e.source + "/label", "only the text blocks of a picture viewer carry labels"});
-        checkTextsClearOfPlaces(lesson, c, errors);
     }
-    checkOnStage(lesson, errors);
     return errors;
 }
 

@@ -16,15 +16,19 @@
 namespace lesson::text {
 
 // A glyph in block coordinates (origin at the box's top-left corner), y on its baseline.
+// `cluster` is where the characters it shows start in its run's `text`.
 struct PlacedGlyph {
     std::uint32_t glyph;
     double x, y;
+    std::uint32_t cluster = 0;
 };
 
 // A stretch of a line in one typeface, size, colour and script, left to right.
 // `size` is the drawn size (a sub- or superscript's is smaller than its run's); `script`
 // is the ISO 15924 tag it was shaped with ("Arab", "Latn"). A tab is a run of
-// its own with no glyphs.
+// its own with no glyphs. `text` is what the run shows, in logical order, and
+// `rightToLeft` tells that its glyphs, left to right, show it from its end:
+// together with each glyph's cluster they let a PDF carry the text itself.
 struct LineRun {
     std::string typeface;
     double size;
@@ -33,6 +37,8 @@ struct LineRun {
     BaselineShift shift;  // the run's: a subscript's glyphs stand lower, a superscript's higher
     std::vector<PlacedGlyph> glyphs;
     std::string script;
+    std::u32string text = {};
+    bool rightToLeft = false;
 };
 
 // What a line's glyphs cover when drawn, from the typefaces' glyph extents (the

@@ -135,13 +135,16 @@ Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, doub
         const Item& item = s.items[g.item];
         LineRun run = runOf(s, item);
         run.x = pen;
+        run.rightToLeft = item.level % 2 == 1;
+        if (!item.tab) run.text = s.text.substr(g.lo, g.hi - g.lo + 1);
         if (item.tab) {
             pen += g.width;
         } else {
             std::size_t previous = SIZE_MAX;
             for (const ShapedGlyph& glyph : item.glyphs) {
                 if (glyph.cluster < g.lo || glyph.cluster > g.hi) continue;
-                run.glyphs.push_back(PlacedGlyph{glyph.glyph, pen + glyph.xOffset, item.lowering - glyph.yOffset});
+                run.glyphs.push_back(PlacedGlyph{glyph.glyph, pen + glyph.xOffset, item.lowering - glyph.yOffset,
+                                                 static_cast<std::uint32_t>(glyph.cluster - g.lo)});
                 addInk(line.ink, item, glyph.glyph, run.glyphs.back().x, run.glyphs.back().y);
                 pen += glyph.advance;
                 if (glyph.cluster != previous && justifiable[glyph.cluster]) pen += extra;

@@ -5,6 +5,8 @@
 // page texts replaced by a small page that has one fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "base/assets.h"
@@ -54,7 +56,7 @@ std::string placementErrors(const Lesson& lesson) {
     return all;
 }
 
-std::string errorsFor(json pageTexts, bool withOverlay = false) {
+std::string errorsFor(json pageTexts, bool withOverlay = false, const json& moreClasses = nullptr) {
     MemoryAssetStore store = realContent();
     // a heading in bold, so the page uses both typefaces the summary lists
     json heading = artText("التغذية", 800, 20, 1);
@@ -62,6 +64,7 @@ std::string errorsFor(json pageTexts, bool withOverlay = false) {
     pageTexts.push_back(heading);
     store.add("summary/pages.json", json{{"timeline", pageTexts}}.dump());
     if (withOverlay) store.add("fixture/overlay.json", kOverlayClass);
+    if (!moreClasses.is_null()) store.add("fixture/more.json", json{{"classes", moreClasses}}.dump());
     auto lesson = loadLesson(store, lessonBehaviours());
     std::string all;
     if (lesson.isError()) {
@@ -112,6 +115,28 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pages, SummaryTextCheck, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A chain of clips, each holding the next, standing on page 2.
+json chainOf(int length) {
+    json classes = json::array();
+    for (int i = 1; i <= length; ++i) {
+        json timeline = json::array();
+        if (i < length) timeline.push_back({{"child", "c"}, {"class", "FixDeep_" + std::to_string(i + 1)}, {"at", {0, 0}}});
+        classes.push_back({{"class", "FixDeep_" + std::to_string(i)}, {"type", "clip"}, {"frames", 1}, {"timeline", timeline}});
+    }
+    return classes;
+}
+
+// Classes nested deeper below the root than the checks follow are one error
+// (naming the first class too deep), never a walk that stops unseen.
+TEST(SummaryTextCheckNesting, AChainDeeperThanTheChecksFollowIsOneError) {
+    json onPage = {{"frames", {2, 2}}, {"child", "D"}, {"class", "FixDeep_1"}, {"at", {0, 0}}};
+    json page = {artText("ورقة", 600, 100), onPage};
+    std::string errors = errorsFor(page, false, chainOf(20));
+    EXPECT_NE(errors.find("deeper than the 16 the checks follow"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errorsFor(page, false, chainOf(3)), "");
+}
 
 // The shipped content passes, so the cases above fail for their fault alone.
 TEST(SummaryTextCheckRealContent, HasNoFault) {

@@ -11,6 +11,7 @@
 #include "base/assets.h"
 #include "content/loader.h"
 #include "content/model.h"
+#include "content/text_checks.h"
 #include "runtime/behaviour.h"
 #include "shell/behaviours.h"
 #include "summary/viewer_check.h"
@@ -77,9 +78,15 @@ std::string errorsFor(const json& viewer, const json& places, const char* extraC
     store.add("fixture/viewer.json", json{{"classes", classes}}.dump());
     store.add("summary/viewers/places.json", places.dump());
     auto lesson = loadLesson(store, lessonBehaviours());
-    ErrorOr<void> viewers = lesson.isError() ? ErrorOr<void>() : checkViewers(*lesson.value(), store);
     std::string all;
-    for (const Error& e : lesson.isError() ? lesson.errors() : viewers.errors()) all += e.text() + "\n";
+    if (lesson.isError()) {
+        for (const Error& e : lesson.errors()) all += e.text() + "\n";
+        return all;
+    }
+    // As the build runs them: the viewers' own checks, then where every text and place stands.
+    ErrorOr<void> own = checkViewers(*lesson.value(), store), placed = checkTextPlacement(*lesson.value());
+    for (const ErrorOr<void>* checked : {&own, &placed})
+        for (const Error& e : checked->errors()) all += e.text() + "\n";
     return all;
 }
 
@@ -144,12 +151,12 @@ const Fault kFaults[] = {
     {"PageTextInTheViewersPlace", [](json&, json& places) { places["timeline"].push_back(overlayAt(200, 200)); },
      "text \"__fxOverlay_\" at [200.00, 200.00]",
      kOverlay},
-    {"PageTextBesideTheViewersPlace", [](json&, json& places) { places["timeline"].push_back(overlayAt(600, 200)); },
+    {"PageTextBesideTheViewersPlace", [](json&, json& places) { places["timeline"].push_back(overlayAt(400, 100)); },
      "",
      kOverlay},
     {"ViewerPlacedOffTheStage",
      [](json&, json& places) { places["timeline"][0]["at"] = {800, 600}; },
-     "viewer FixView_1 placed at [800.00, 600.00]-[1100.00, 800.00] reaches outside the stage"},
+     "the place of FixView_1 at [800.00, 600.00]-[1100.00, 800.00] reaches outside the stage"},
     {"ViewerWithoutItsPlace", [](json& v, json&) { v["params"].erase("size"); },
      "size must be the viewer's place [width, height]"},
     {"LabelSideMisspelt", [](json& v, json&) { label(v)["label"]["from"] = "left"; },
