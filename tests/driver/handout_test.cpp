@@ -126,10 +126,10 @@ protected:
 };
 Scratch* HandoutFile::scratch_ = nullptr;
 
-// 36 summary pages and the second pages of the two two-page viewers; 28
-// exercise pages; the answer sheet.
-constexpr int kSummaryPages = 36 + 2, kExercisePages = 28;
-constexpr int kFirstExercisePage = kSummaryPages + 1;
+// The contents, 36 summary pages and the second pages of the two two-page
+// viewers, the three glossary pages; 28 exercise pages; the answer sheet.
+constexpr int kSummaryPages = 1 + 36 + 2 + 3, kExercisePages = 28;
+constexpr int kFirstSummaryPage = 2, kFirstExercisePage = kSummaryPages + 1;
 constexpr int kAnswerSheetPage = kSummaryPages + kExercisePages + 1;
 
 struct PagesCase {
@@ -225,9 +225,10 @@ TEST_P(HandoutText, ReadsInTheOrderItIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Sentences, HandoutText,
     ::testing::Values(
-        TextCase{"SummaryProse", 1, "هى مجموعة العمليات التى يحصل بها الكائن الحى على"},
-        TextCase{"SummaryHeading", 1, "التغذية وأنواعها"},
-        TextCase{"ImprintLine", 1, "دار الوسائط التعليمية"},
+        TextCase{"ContentsTitle", 1, "المحتويات"},
+        TextCase{"SummaryProse", kFirstSummaryPage, "هى مجموعة العمليات التى يحصل بها الكائن الحى على"},
+        TextCase{"SummaryHeading", kFirstSummaryPage, "التغذية وأنواعها"},
+        TextCase{"ImprintLine", kFirstSummaryPage, "دار الوسائط التعليمية"},
         TextCase{"QuestionStem", kFirstExercisePage, "تسمى الكائنات الحية التى تصنع غذاءها بنفسها من مواد غير"},
         TextCase{"Choice", kFirstExercisePage, "رمية التغذية"},
         // (poppler gives the two letters of a lam-alef ligature in reverse: the
