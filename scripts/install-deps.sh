@@ -9,7 +9,7 @@ set -eu
 PACKAGES="cmake g++ make pkg-config
   libsdl2-dev libsdl2-mixer-dev libvorbis-dev libcairo2-dev librsvg2-dev libfreetype-dev libharfbuzz-dev
   libfribidi-dev libunibreak-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-  fonts-freefont-ttf fonts-dejavu-core fonts-sil-scheherazade fonts-hosny-amiri"
+  fonts-freefont-ttf fonts-noto-core fonts-dejavu-core fonts-sil-scheherazade fonts-hosny-amiri"
 if [ "${1:-}" = "--test" ]; then
   PACKAGES="$PACKAGES appstream desktop-file-utils lintian dpkg-dev binutils file strace xvfb xauth xdotool
     clang libclang-rt-14-dev python3 sox libsox-fmt-base bc poppler-utils"

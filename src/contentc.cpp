@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkInkCollisions(*lesson.value()).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkReviewLinks(*lesson.value()).releaseErrors()) errors.push_back(e);
     }
     if (!errors.empty()) return report(errors);

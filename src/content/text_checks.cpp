@@ -12,8 +12,10 @@
 
 #include "content/behaviour_contract.h"
 #include "content/model.h"
+#include "text/ink.h"
 #include "text/layout.h"
 #include "text/typefaces.h"
+#include "text/utf.h"
 
 namespace lesson {
 
@@ -272,6 +274,27 @@ void TextChecker::checkStage() {
 }
 
 }  // namespace
+
+ErrorOr<void> checkInkCollisions(const Lesson& lesson) {
+    Errors errors;
+    text::InkChecker checker(*lesson.typefaces);
+    auto check = [&](const Element& e) {
+        if (!e.block) return;
+        for (const text::InkCollision& c : checker.check(*e.block))
+            errors.push_back(Error{e.source + key(e),
+                                   "the word \"" + text::encodeUtf8(c.word) + "\" in typeface " + c.typeface + ": the ink of " +
+                                       text::encodeUtf8(std::u32string(1, c.first)) + " runs into that of " +
+                                       text::encodeUtf8(std::u32string(1, c.second)) + " (" + std::to_string(c.overlap) +
+                                       " px shared at " + std::to_string(text::kInkPixelsPerEm) +
+                                       " px per em, beyond the joining stroke)"});
+    };
+    for (const auto& [name, c] : lesson.classes) {
+        for (const Element& e : c.timeline) check(e);
+        for (const auto& face : c.faces)
+            for (const Element& e : face) check(e);
+    }
+    return errors;
+}
 
 ErrorOr<void> checkTextPlacement(const Lesson& lesson) {
     Errors errors;

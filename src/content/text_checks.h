@@ -25,4 +25,9 @@ struct Lesson;
 // deeper below the root than any content does are reported, not walked.
 ErrorOr<void> checkTextPlacement(const Lesson& lesson);
 
+// Every word the lesson shows, in the face that draws it: no glyph's ink runs into
+// another's beyond the stroke that joins them (text::InkChecker), each word and
+// face reported once, at the first text that shows it.
+ErrorOr<void> checkInkCollisions(const Lesson& lesson);
+
 }  // namespace lesson

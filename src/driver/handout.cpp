@@ -100,7 +100,7 @@ public:
 
     ErrorOr<Handout> finish(const std::string& title) {
         cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
-        cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "lesson " LESSON_VERSION);
+        cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "lesson-nutrition " LESSON_VERSION);
         cairo_surface_finish(surface_);
         if (cairo_status_t s = cairo_surface_status(surface_); s != CAIRO_STATUS_SUCCESS)
             return Error{"", std::string("cannot make the handout: ") + cairo_status_to_string(s)};

@@ -61,16 +61,19 @@ void resolveScripts(ShapedParagraph& s, hb_script_t fallback) {
     }
 }
 
-// Items break where the run, the level or the script changes, and around every tab.
-void itemize(ShapedParagraph& s, const std::vector<Run>& runs) {
+// Items break where the run, the level, the script or the face that draws the
+// character changes (a run's typeface or its fallback), and around every tab.
+void itemize(ShapedParagraph& s, const std::vector<Run>& runs, const Typefaces& faces) {
     s.itemOf.resize(s.text.size());
     for (std::size_t i = 0; i < s.text.size(); ++i) {
         bool tab = s.text[i] == U'\t';
+        const Typeface* runFace = s.runFaces[s.runOf[i]];
+        const Typeface* face = runFace ? &faces.drawing(*runFace, s.scripts[i], s.text[i]) : nullptr;
         bool same = !s.items.empty() && !tab && !s.items.back().tab && s.items.back().run == s.runOf[i] &&
-                    s.items.back().level == s.levels[i] && s.items.back().script == s.scripts[i];
+                    s.items.back().level == s.levels[i] && s.items.back().script == s.scripts[i] &&
+                    s.items.back().face == face;
         if (!same) {
             const Run& run = runs[s.runOf[i]];
-            const Typeface* face = s.runFaces[s.runOf[i]];
             const double size = face ? run.size * face->sizeAdjust() : run.size;
             double scale = 1, lowering = 0;
             if (face && run.shift == BaselineShift::Subscript) {
@@ -155,7 +158,7 @@ ShapedParagraph shapeParagraph(const Paragraph& p, const Typefaces& faces, hb_sc
     gatherText(p, s);
     resolveLevels(s);
     resolveScripts(s, blockScript);
-    itemize(s, p.runs);
+    itemize(s, p.runs, faces);
     hb_buffer_t* buf = hb_buffer_create();
     for (Item& item : s.items) shapeItem(buf, s, item, p.runs[item.run]);
     hb_buffer_destroy(buf);

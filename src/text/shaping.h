@@ -31,7 +31,7 @@ struct Item {
     int run;
     FriBidiLevel level;
     hb_script_t script;
-    const Typeface* face;
+    const Typeface* face;  // the run's typeface, or its fallback for what that lacks
     double size;      // drawn size: the run's size times the face's size adjustment, scaled for a sub- or superscript
     double lowering;  // how far below the baseline a subscript sits (negative: how far above it a superscript does), else 0
     bool tab;

@@ -120,12 +120,16 @@ ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) 
     std::vector<TypefaceEntry> out;
     for (std::size_t i = 0; list && i < list->size() && r.ok(); ++i) {
         Fields f(r, (*list)[i], doc.at("typefaces") / i, "a typeface",
-                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust"});
+                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust", "fallback"});
         TypefaceEntry e;
         e.id = f.string("id", Need::Required).value_or("");
-        e.family = f.string("family", Need::Required).value_or("");
-        e.weight = f.choice<Weight>("weight", Need::Required, {{"bold", Weight::Bold}, {"normal", Weight::Normal}})
+        e.family = f.string("family", Need::Optional).value_or("");
+        // A face that is only a fallback is selected by no run: it has neither family nor weight.
+        const Need selected = e.family.empty() ? Need::Optional : Need::Required;
+        if (e.family.empty() && f.get("weight", Need::Optional)) f.fail("weight", "a typeface without a family has no weight");
+        e.weight = f.choice<Weight>("weight", selected, {{"bold", Weight::Bold}, {"normal", Weight::Normal}})
                        .value_or(e.weight);
+        e.fallback = f.string("fallback", Need::Optional).value_or("");
         e.file = f.string("file", Need::Required).value_or("");
         e.sizeAdjust = f.number("sizeAdjust", Need::Optional).value_or(1.0);
         if (r.ok() && (e.sizeAdjust <= 0 || e.sizeAdjust > 2)) f.fail("sizeAdjust", "sizeAdjust must be above 0 and at most 2");
@@ -133,6 +137,17 @@ ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) 
         for (const TypefaceEntry& seen : out)
             if (r.ok() && seen.id == e.id) f.fail("id", "typeface " + e.id + " is listed twice");
         out.push_back(std::move(e));
+    }
+    // A fallback is another listed face that is only a fallback, itself without one;
+    // a face that is only a fallback is some face's.
+    for (std::size_t i = 0; list && i < out.size() && r.ok(); ++i) {
+        Fields f(r, (*list)[i], doc.at("typefaces") / i, "a typeface",
+                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust", "fallback"});
+        auto named = std::find_if(out.begin(), out.end(), [&](const TypefaceEntry& o) { return o.id == out[i].fallback; });
+        if (!out[i].fallback.empty() && (named == out.end() || !named->family.empty() || !named->fallback.empty()))
+            f.fail("fallback", "fallback " + out[i].fallback + " is not a listed typeface without a family");
+        const bool isFallback = std::any_of(out.begin(), out.end(), [&](const TypefaceEntry& o) { return o.fallback == out[i].id; });
+        if (out[i].family.empty() && !isFallback) f.fail("id", "typeface " + out[i].id + " has no family and is no typeface's fallback");
     }
     return r.result(std::move(out));
 }
@@ -148,12 +163,14 @@ ErrorOr<std::unique_ptr<Typefaces>> Typefaces::load(const AssetStore& store) {
         out->faces_.push_back(std::make_unique<Typeface>(e.id, e.family, e.weight, bytes));
         out->faces_.back()->setSizeAdjust(e.sizeAdjust);
     }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].fallback.empty()) out->faces_[i]->setFallback(out->byId(entries[i].fallback));
     return out;
 }
 
 const Typeface* Typefaces::select(std::string_view family, Weight weight) const {
     for (const auto& f : faces_)
-        if (f->family() == family && f->weight() == weight) return f.get();
+        if (!f->family().empty() && f->family() == family && f->weight() == weight) return f.get();
     return nullptr;
 }
 
@@ -164,7 +181,23 @@ const Typeface* Typefaces::byId(std::string_view id) const {
 }
 
 bool Typefaces::covers(const Typeface& face, char32_t c) const {
-    return c == U'\t' || FT_Get_Char_Index(face.ftFace(), c) != 0;
+    const bool invisible = (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return c == U'\t' || invisible || FT_Get_Char_Index(face.ftFace(), c) != 0;
+}
+
+bool Typefaces::serves(const Typeface& face, hb_script_t script) const {
+    switch (script) {
+        case HB_SCRIPT_LATIN: return covers(face, U'A') && covers(face, U'a');
+        case HB_SCRIPT_ARABIC: return covers(face, 0x0627) && covers(face, 0x0628);
+        default: return true;
+    }
+}
+
+const Typeface& Typefaces::drawing(const Typeface& face, hb_script_t script, char32_t c) const {
+    const Typeface* other = face.fallback();
+    if (!other) return face;
+    if (!serves(face, script) && serves(*other, script)) return *other;
+    return covers(face, c) || !covers(*other, c) ? face : *other;
 }
 
 bool Typefaces::isRegistered(std::string_view id) const { return registered_.find(id) != registered_.end(); }
@@ -196,10 +229,13 @@ ErrorOr<void> checkCoverage(const BlockDesc& block, const Typefaces& faces) {
                 return Error{ptr + "/family", "no typeface has family \"" + runs[r].family + "\" with weight \"" +
                                                          (runs[r].weight == Weight::Bold ? "bold" : "normal") + "\""};
             const std::u32string& text = runs[r].text;
+            const Typeface* other = face->fallback();
             for (std::size_t i = 0; i < text.size(); ++i)
-                if (!faces.covers(*face, text[i]))
-                    return Error{ptr + "/text", "typeface " + face->id() + " has no glyph for " + hex(text[i]) +
-                                                           " (character " + std::to_string(i) + " of the run)"};
+                if (!faces.covers(*face, text[i]) && !(other && faces.covers(*other, text[i])))
+                    return Error{ptr + "/text", "typeface " + face->id() +
+                                                    (other ? " (nor its fallback " + other->id() + ")" : std::string()) +
+                                                    " has no glyph for " + hex(text[i]) + " (character " +
+                                                    std::to_string(i) + " of the run)"};
         }
     }
     return {};

@@ -1,6 +1,8 @@
 // The five embedded typefaces: loaded from the asset store (never from the
 // system), selected by a run's family and weight, and registered for the whole
-// application as holders ask for them.
+// application as holders ask for them. A typeface may name a fallback face that
+// draws what its own face lacks: the text of a script it has no letters for, and
+// any other character it has no glyph for.
 #pragma once
 
 #include <memory>
@@ -11,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <hb.h>
 
 #include "base/error.h"
 #include "text/block.h"
@@ -40,25 +44,32 @@ public:
     const std::string& family() const { return family_; }
     Weight weight() const { return weight_; }
     bool isOpen() const { return open_ != nullptr; }
+    std::span<const std::uint8_t> bytes() const { return bytes_; }  // the font file, where the store keeps it
 
     FT_Face ftFace() const { return opened().face; }
     hb_font_t* hbFont() const { return opened().hb; }             // scaled to font units (1 unit = 1/unitsPerEm)
     cairo_font_face_t* cairoFace() const { return opened().cairo; }
     double unitsPerEm() const { return opened().upem; }
-    double ascent() const { return opened().ascent; }             // hhea ascender / unitsPerEm
-    double descent() const { return opened().descent; }           // -hhea descender / unitsPerEm (positive below the baseline)
+    // Line metrics. A typeface with a fallback takes them from the fallback, the
+    // family's face the content's boxes and line heights were set with: its own
+    // face is drawn inside them, so changing the face of one script moves no line.
+    double ascent() const { return metrics().ascent; }             // hhea ascender / unitsPerEm
+    double descent() const { return metrics().descent; }           // -hhea descender / unitsPerEm (positive below the baseline)
     // OS/2 ySubscriptYSize and ySubscriptYOffset / unitsPerEm (the offset positive = lower),
     // each at least what reads as a subscript (0.6 and 0.2 em): a face that stores less
     // would set a subscript almost on the baseline.
-    double subscriptScale() const { return opened().subScale; }
-    double subscriptOffset() const { return opened().subOffset; }
-    double superscriptScale() const { return opened().supScale; }   // OS/2 ySuperscriptYSize / unitsPerEm
-    double superscriptOffset() const { return opened().supOffset; } // OS/2 ySuperscriptYOffset / unitsPerEm (positive = higher)
+    double subscriptScale() const { return metrics().subScale; }
+    double subscriptOffset() const { return metrics().subOffset; }
+    double superscriptScale() const { return metrics().supScale; }   // OS/2 ySuperscriptYSize / unitsPerEm
+    double superscriptOffset() const { return metrics().supOffset; } // OS/2 ySuperscriptYOffset / unitsPerEm (positive = higher)
     // How large the face is drawn against a run's size: a free face standing in
     // for another family may draw its letters larger on the same em, and is then
     // scaled down so its ink keeps to the proportions the content was set for.
     double sizeAdjust() const { return sizeAdjust_; }
     void setSizeAdjust(double value) { sizeAdjust_ = value; }
+    // The face that draws what this one lacks, or null.
+    const Typeface* fallback() const { return fallback_; }
+    void setFallback(const Typeface* face) { fallback_ = face; }
 
 private:
     struct Open {
@@ -69,20 +80,24 @@ private:
     };
     const Open& opened() const { return open_ ? *open_ : open(); }
     const Open& open() const;
+    const Open& metrics() const { return fallback_ ? fallback_->opened() : opened(); }
 
     std::string id_, family_;
     Weight weight_;
     std::span<const std::uint8_t> bytes_;
     mutable std::unique_ptr<Open> open_;
     double sizeAdjust_ = 1;
+    const Typeface* fallback_ = nullptr;
 };
 
-// One entry of the typeface manifest "typefaces.json".
+// One entry of the typeface manifest "typefaces.json". An entry without a family
+// is a fallback face only: some other entry names it as its `fallback`.
 struct TypefaceEntry {
     std::string id, family;
     Weight weight = Weight::Bold;
     std::string file;  // the font file the build embeds as "typefaces/<id>.ttf"
     double sizeAdjust = 1;  // drawn size against a run's size (Typeface::sizeAdjust)
+    std::string fallback;   // the id of the entry whose face draws what this one lacks, or empty
 };
 
 // Reads the manifest; errors point into it.
@@ -104,8 +119,17 @@ public:
     const Typeface* select(std::string_view family, Weight weight) const;
     const Typeface* byId(std::string_view id) const;
     const std::vector<std::unique_ptr<Typeface>>& all() const { return faces_; }
-    // Whether the face has a glyph for `c`. Tab is laid out by the engine itself, so it counts as covered.
+    // Whether the face has a glyph for `c`. Tab is laid out by the engine itself, and
+    // the invisible direction and joining controls are drawn by none, so they count as covered.
     bool covers(const Typeface& face, char32_t c) const;
+    // Whether the face has letters of `script` (Latin, Arabic; any other counts as
+    // served): a face without Latin letters leaves the whole of a Latin stretch,
+    // its digits and punctuation too, to its fallback.
+    bool serves(const Typeface& face, hb_script_t script) const;
+    // The face that draws `c` of a stretch in `script` for a run of typeface
+    // `face`: the face itself, or its fallback where the face lacks the script or
+    // the character and the fallback has it.
+    const Typeface& drawing(const Typeface& face, hb_script_t script, char32_t c) const;
 
     // Registration for the whole application. A holder asks for its list; the
     // first typeface is the one tested: when it is available every typeface of

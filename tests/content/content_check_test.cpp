@@ -288,6 +288,12 @@ const BadContent kBrokenSeams[] = {
 
 // The checks that were there before the reader: references, frames, names, typefaces.
 const BadContent kBadReferences[] = {
+    {"TypefaceFallbackNotListed", "typefaces.json",
+     edited("typefaces.json", R"("fallback": "FreeSerifBold")", R"("fallback": "FreeSansBold")"),
+     "content/typefaces.json#/typefaces/0/fallback: fallback FreeSansBold is not a listed typeface without a family"},
+    {"TypefaceWithoutFamilyThatIsNoFallback", "typefaces.json",
+     edited("typefaces.json", R"("fallback": "FreeSerif",)", ""),
+     "content/typefaces.json#/typefaces/6/id: typeface FreeSerif has no family and is no typeface's fallback"},
     {"UnknownChildClass", kBad, clip(R"({"child": "a", "class": "NoSuchClass_99"})"),
      "bad/f.json#/classes/0/timeline/0/class: unknown class \"NoSuchClass_99\""},
     {"FrameRangeOutsideTheClip", kBad, clip(R"({"art": "shell/art/menu-back.svg", "frames": [1, 3]})"),

@@ -95,7 +95,7 @@ const std::string kPages = "content/summary/pages.json#/timeline/";
 
 const Case kCases[] = {
     {"ArtTextWithACharacterItsTypefaceLacks", {artText("ورقة \u4e2d", 600, 100)}, false,
-     "pages.json#/timeline/0/artText/paragraphs/0/runs/0/text: typeface Font2_9 has no glyph for U+4E2D"},
+     "pages.json#/timeline/0/artText/paragraphs/0/runs/0/text: typeface Font2_9 (nor its fallback FreeSerif) has no glyph for U+4E2D"},
     {"ParagraphTextRunningBelowItsBox",
      {artText("البناء الضوئى عملية تصنع بها النباتات الخضراء غذاءها", 600, 100, 2, {150, 30})}, false,
      "px below its box"},
@@ -105,7 +105,7 @@ const Case kCases[] = {
      "pages.json#/timeline/1/artText: artwork text"},
     {"OverlayBlockOverlappingAPageText",
      {artText("نحو ٢٠", 590, 98), {{"frames", {2, 2}}, {"child", "T"}, {"class", "FixOverlay_1"}, {"at", {0, 0}}}},
-     true, "text \"__idFix_\" at [600.00, 100.00]-[629.00, 124.00] overlaps artwork text"},
+     true, "text \"__idFix_\" at [600.00, 100.00]-[628.42, 124.00] overlaps artwork text"},
     {"ArtTextUnderAViewersPlace", {artText("الورقة", 300, 200, 3)}, false, "stands under the place [30.00, 68.00]"},
     {"ArtTextOffTheStage", {artText("الطاقة الضوئية", 990, 100)}, false, "reaches outside the stage"},
     {"TextsSideBySideOnTwoPages", {artText("الجرانا", 600, 100, 2), artText("الحشوة", 600, 100, 9)}, false, ""},

@@ -378,11 +378,14 @@ TEST(TextHangingIndent, BulletParagraphLinesStandUnderTheTextAfterTheBullet) {
     // (The embedding's zero-width opening mark is of the bullet's run too, at the left end.)
     auto bulletAt = std::find_if(first.runs.rbegin(), first.runs.rend(), [](const LineRun& r) { return r.color == 0x3c8d5a; });
     ASSERT_NE(bulletAt, first.runs.rend());
-    const LineRun& bulletRun = *bulletAt;
     EXPECT_NEAR(first.right, 358, 1e-6);
     EXPECT_NEAR(first.left, 2, 1e-6) << "justified: the first line fills the box";
-    EXPECT_NEAR(bulletRun.x + bulletRun.width, 358, 1e-6);
-    const double textStart = bulletRun.x;  // where the text after the bullet begins
+    EXPECT_NEAR(bulletAt->x + bulletAt->width, 358, 1e-6) << "the bullet ends the line on the right";
+    // Where the text after the bullet and its space begins: the right end of the body text.
+    double textStart = 0;
+    for (const LineRun& r : first.runs)
+        if (r.color != 0x3c8d5a && !r.glyphs.empty() && r.x + r.width <= 358 + 1e-6) textStart = std::max(textStart, r.x + r.width);
+    EXPECT_NEAR(textStart, 358 - indent, 1e-6) << "the bullet and its space keep their width";
     for (std::size_t k = 1; k < l.lines.size(); ++k) {
         EXPECT_NEAR(l.lines[k].right, textStart, 1e-6) << "line " << k << " ends under the text, not the bullet";
         if (k + 1 < l.lines.size()) {

@@ -125,7 +125,7 @@ TEST(TextTypefaces, FacesOpenOnFirstUseAndReadTheStoreInPlace) {
     for (const auto& f : t->all()) EXPECT_FALSE(f->isOpen()) << f->id() << " opened before anything asked for it";
     const Typeface* serif = t->byId("Font_5");
     ASSERT_NE(serif, nullptr);
-    EXPECT_GT(serif->ascent(), 0);
+    EXPECT_GT(serif->unitsPerEm(), 0);
     EXPECT_TRUE(serif->isOpen());
     EXPECT_FALSE(t->byId("Font2_9")->isOpen()) << "asking for one face opens no other";
     // No copy of the bytes: the face's stream is the embedded file itself.
