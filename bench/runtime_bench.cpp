@@ -109,11 +109,13 @@ BENCHMARK(BM_DrawMainMenuFrame)->Unit(benchmark::kMillisecond);
 // first play (cold caches: every artwork parsed and rasterised as it first
 // appears) and for a replay (after going to the exercises and back). Each
 // frame's cost is its least over the iterations, which leaves out the time
-// other processes took the core; reported: the heaviest frame and the mean.
+// other processes took the core; reported: the heaviest frame and the mean,
+// and the same for each whole tick: the frame with the work done before it
+// between ticks (rasters and poses made ready ahead, the tick itself).
 // range(0) is the target's width (4:3 heights).
 void titleFrames(benchmark::State& state, bool replay) {
     int w = int(state.range(0)), h = w * 3 / 4;
-    std::vector<double> least(41, 1e9);
+    std::vector<double> least(41, 1e9), leastTick(41, 1e9);
     for (auto _ : state) {
         std::ostringstream out;
         Driver driver(lessonOnce(), embeddedAssets(), out);
@@ -131,20 +133,28 @@ void titleFrames(benchmark::State& state, bool replay) {
                 (void)driver.run(line);
                 frame();
             }
-        for (double& t : least) {
+        for (std::size_t i = 0; i < least.size(); ++i) {
             // The window makes ready, in the time between two ticks, what the
-            // coming frames draw; that work is not part of a frame.
+            // coming frames draw: not part of the frame, but of the tick's cost.
+            auto t0 = std::chrono::steady_clock::now();
             driver.renderer().prepareAhead(driver.stage(), w, h, [] { return true; });
             (void)driver.run("tick 1");
-            t = std::min(t, frame());
+            double between = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            double drawn = frame();
+            least[i] = std::min(least[i], drawn);
+            leastTick[i] = std::min(leastTick[i], between + drawn);
         }
         cairo_destroy(cr);
         cairo_surface_destroy(s);
     }
-    double total = 0;
+    double total = 0, totalTick = 0;
     for (double t : least) total += t;
+    for (double t : leastTick) totalTick += t;
     state.counters["heaviest_frame_ms"] = *std::max_element(least.begin(), least.end());
     state.counters["mean_frame_ms"] = total / double(least.size());
+    // Each tick whole: what was made ready after the previous frame, the tick, and the frame.
+    state.counters["heaviest_tick_ms"] = *std::max_element(leastTick.begin(), leastTick.end());
+    state.counters["mean_tick_ms"] = totalTick / double(leastTick.size());
 }
 void BM_TitleFirstPlay(benchmark::State& state) { titleFrames(state, false); }
 void BM_TitleReplay(benchmark::State& state) { titleFrames(state, true); }

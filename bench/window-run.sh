@@ -4,7 +4,10 @@
 # title animation frame by frame, memory over trips and resizes, and files
 # written under the home directory.
 #
-#   bench/window-run.sh [--display :N] [--binary PATH] [--quick] [--startup]
+#   bench/window-run.sh [--display :N] [--binary PATH] [--quick] [--startup | --pages | --drag]
+#
+# --pages: only the summary's page changes at 3840 x 2160 (each change's frame);
+# --drag: only a window dragged from 1024 x 768 to 1920 x 1080 (frames during it, peak memory).
 #
 # Without --display it starts Xvfb itself on a free display number and stops it
 # afterwards. The lesson is asked for its per-frame timings through
@@ -19,7 +22,9 @@ while [ $# -gt 0 ]; do
     --binary) binary="$2"; shift 2 ;;
     --quick) quick=1; shift ;;
     --startup) only=startup; shift ;;
-    *) echo "usage: $0 [--display :N] [--binary PATH] [--quick] [--startup]" >&2; exit 2 ;;
+    --pages) only=pages; shift ;;
+    --drag) only=drag; shift ;;
+    *) echo "usage: $0 [--display :N] [--binary PATH] [--quick] [--startup | --pages | --drag]" >&2; exit 2 ;;
   esac
 done
 command -v xdotool >/dev/null || { echo "window-run: xdotool is needed" >&2; exit 2; }
@@ -234,6 +239,59 @@ def resizes(count):
     print(f"  {count} resizes, then 1024 x 768: RSS {run.status('VmRSS'):.0f} MiB (peak {run.status('VmHWM'):.0f})")
     run.quit()
 
+SUMMARY, SUMMARY_NEXT = (740, 596), (948, 726)
+
+def percentile(values, p):
+    v = sorted(values)
+    return v[min(len(v) - 1, int(p * (len(v) - 1) + 0.5))] if v else float("nan")
+
+def summary_pages(size, count):
+    # Each page change of the summary, first visits: the heaviest draw among
+    # the frames presented in the half second after the click on Next.
+    run = Lesson()
+    time.sleep(0.3)
+    run.resize(*size)
+    time.sleep(2.5)
+    run.click(*SUMMARY)
+    time.sleep(1.5)
+    changes = []
+    for _ in range(count):
+        t0 = time.monotonic()
+        run.click(*SUMMARY_NEXT)
+        time.sleep(0.5)
+        fr = frames_between(run, t0, t0 + 0.5)
+        if fr:
+            changes.append(max(f[2] + f[3] for f in fr))
+    if changes:
+        over = sum(1 for c in changes if c > 16)
+        print(f"  {len(changes)} summary page changes at {size[0]} x {size[1]}, frame draw + present: median "
+              f"{percentile(changes, 0.5):.1f} ms, p90 {percentile(changes, 0.9):.1f}, max {max(changes):.1f}; "
+              f"over 16 ms: {over}; peak {run.status('VmHWM'):.0f} MiB")
+        print("    " + " ".join(f"{c:.1f}" for c in changes))
+    run.quit()
+
+def drag(size_from, size_to, steps):
+    # A window dragged by its corner: a new size every 30 ms, then held.
+    run = Lesson()
+    time.sleep(2.0)
+    run.resize(*size_from)
+    time.sleep(1.0)
+    t0 = time.monotonic()
+    for i in range(1, steps + 1):
+        run.resize(size_from[0] + (size_to[0] - size_from[0]) * i // steps,
+                   size_from[1] + (size_to[1] - size_from[1]) * i // steps)
+        time.sleep(0.03)
+    t1 = time.monotonic()
+    time.sleep(1.5)
+    during = [f[2] + f[3] for f in frames_between(run, t0, t1)]
+    after = [f[2] + f[3] for f in frames_between(run, t1, t1 + 1.5)]
+    if during:
+        print(f"  dragged {size_from[0]} x {size_from[1]} -> {size_to[0]} x {size_to[1]} in {steps} steps: "
+              f"{len(during)} frames, draw + present p50 {percentile(during, 0.5):.1f} ms, "
+              f"p90 {percentile(during, 0.9):.1f}, max {max(during):.1f}; once still: "
+              + " ".join(f"{a:.1f}" for a in after[:4]) + f"; peak {run.status('VmHWM'):.0f} MiB")
+    run.quit()
+
 def startup(label, env, n):
     times, cpu = [], []
     for _ in range(n):
@@ -258,6 +316,13 @@ print(f"lesson: {binary}, display {os.environ['DISPLAY']}, load average {os.getl
 if only == "startup":
     startup("no sound device", {}, 9)
     sys.exit(0)
+if only == "pages":
+    summary_pages((3840, 2160), 12 if quick else 35)
+    sys.exit(0)
+if only == "drag":
+    for _ in range(2 if quick else 3):
+        drag((1024, 768), (1920, 1080), 40)
+    sys.exit(0)
 states((1024, 768))
 states((1920, 1080))
 print("memory")
@@ -265,6 +330,8 @@ trips((1024, 768), 40 if quick else 200)
 trips((1920, 1080), 40 if quick else 200)
 trips((3840, 2160), 20 if quick else 200)
 resizes(30 if quick else 150)
+drag((1024, 768), (1920, 1080), 40)
+summary_pages((3840, 2160), 12 if quick else 35)
 print("start-up")
 startup("no sound device", {}, 3 if quick else 9)
 startup("dummy sound driver", {"SDL_AUDIODRIVER": "dummy"}, 3 if quick else 9)

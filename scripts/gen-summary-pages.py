@@ -66,16 +66,38 @@ def runs_of(text, style, term="summaryTerm"):
     return out
 
 
-def paragraph(kind, text, align="end"):
+BULLET = "• "
+_bullet_width = []
+
+
+def bullet_width():
+    """The width of a bullet with its space, as the engine sets it: a bullet paragraph's
+    further lines stand in by it, under the text after the bullet."""
+    if not _bullet_width:
+        b = block([{"align": "end", "runs": [{"style": "summaryBullet", "text": RLE + BULLET + PDF}]}], [10, 10], "point")
+        line = M.layout(b)["lines"][0]
+        _bullet_width.append(round(line["right"] - line["left"], 4))
+    return _bullet_width[0]
+
+
+def paragraph(kind, text):
+    """Prose is set as a typesetter sets Arabic: justified, its last line at the right;
+    a bullet paragraph hangs its further lines under the text after the bullet. A
+    subheading stands at the right."""
     if kind == "sub":
         runs = [{"style": "summarySubhead", "text": text}]
     elif kind == "item":
-        runs = [{"style": "summaryBullet", "text": "• "}] + runs_of(text, "summaryBody")
+        runs = [{"style": "summaryBullet", "text": BULLET}] + runs_of(text, "summaryBody")
     else:
         runs = runs_of(text, "summaryBody")
     runs[0]["text"] = RLE + runs[0]["text"]
     runs[-1]["text"] += PDF
-    return {"align": align, "spaceBefore": GAP[kind], "runs": runs}
+    if kind == "sub":
+        return {"align": "end", "spaceBefore": GAP[kind], "runs": runs}
+    p = {"align": "justify", "lastLineAlign": "end", "spaceBefore": GAP[kind], "runs": runs}
+    if kind == "item":
+        p["hangingIndent"] = bullet_width()
+    return p
 
 
 M = measure.Measurer(CONTENT)

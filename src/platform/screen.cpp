@@ -10,6 +10,10 @@ namespace lesson {
 
 namespace {
 
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -48,15 +52,13 @@ bool Screen::attach() {
                                                   width_, height_, target->pitch);
     cr_ = cairo_create(pixels_);
     renderer_.forgetTarget();
-    // Rasters made for another window size would only wait to be pushed out.
-    if (width_ != lastWidth_ || height_ != lastHeight_) {
-        renderer_.art().dropRasters();
-        renderer_.art().fitTarget(width_, height_);
-    }
-    lastWidth_ = width_;
-    lastHeight_ = height_;
+    // While the size keeps changing the rasters held are drawn scaled; exact
+    // ones are made once it is still (settle).
+    resizing_.sized(width_, height_, nowMs());
     return true;
 }
+
+bool Screen::settle() { return resizing_.settle(nowMs()); }
 
 void Screen::resized() { detach(); }
 

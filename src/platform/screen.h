@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "render/render.h"
+#include "render/resize.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -29,6 +30,9 @@ public:
     void resized();
     // The display lost the window's pixels (uncovered): sends them all again.
     void exposed();
+    // True once a resize has ended (its size still for a moment): the stage is
+    // then to be drawn again, with rasters made for the new size.
+    bool settle();
 
     // Window coordinates to stage coordinates, through the letterbox.
     void toStage(int wx, int wy, double& x, double& y) const;
@@ -44,11 +48,12 @@ private:
 
     SDL_Window* window_;
     Renderer renderer_;
+    ResizeSettling resizing_{renderer_};
     SDL_Surface* surface_ = nullptr;       // the window's surface
     SDL_Surface* staging_ = nullptr;       // cairo's pixels when the window's format is not cairo's
     cairo_surface_t* pixels_ = nullptr;
     cairo_t* cr_ = nullptr;
-    int width_ = 0, height_ = 0, lastWidth_ = 0, lastHeight_ = 0;
+    int width_ = 0, height_ = 0;
     long lastPixels_ = 0;
     double drawMs_ = 0, presentMs_ = 0;
 };

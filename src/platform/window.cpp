@@ -194,6 +194,7 @@ int runWindow(const Lesson& lesson, const AssetStore& assets) {
         waitAndHandleInput(clock.msToNextTick(), stage, screen, input, sdl);
         times.woke();
         clock.runDueTicks(stage);
+        if (screen.settle()) stage.invalidate();
         if (stage.dirty() && !stage.quitRequested()) {
             screen.present(stage);
             times.presented(stage, screen);

@@ -65,6 +65,12 @@ public:
     std::size_t budget() const { return budget_; }
     // Gives up every raster (the target changed scale: none would be used again).
     void dropRasters();
+    // While the window is being resized: an artwork that has a raster at some
+    // other scale is painted from it, scaled, instead of getting a raster of
+    // its own at every size the window passes through (and none is made
+    // ahead). Off again, the next draws make exact rasters.
+    void setInterim(bool on) { interim_ = on; }
+    bool interim() const { return interim_; }
     std::size_t rasterBytes() const { return bytes_; }
     std::size_t rasterCount() const { return rasters_.size(); }
     // The bytes of every raster given up so far (poses: once none is left).
@@ -89,6 +95,7 @@ private:
         std::size_t bytes;
         unsigned long epoch;  // the last epoch (see epoch_) that used it
         unsigned long frame;  // the last frame that used it
+        cairo_matrix_t linear;  // the transform it was made under
         bool lasting = false;
     };
     // An artwork in motion resampled under one whole device matrix, placed with
@@ -115,6 +122,8 @@ private:
     // Made ahead (`ahead`), only where it fits the budget: making ready never
     // pushes out a raster, which at a large window size could be one on screen.
     const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear, bool ahead = false);
+    // Any raster kept of the asset, for an interim draw; null when there is none.
+    const Raster* anyRaster(const std::string& asset) const;
     // Gives up the least recently used rasters over the budget, keeping at least
     // `keep`; lasting ones after the others.
     void trim(std::size_t keep);
@@ -133,7 +142,7 @@ private:
     // together for one new picture share an epoch, and one used in a later
     // epoch outlived a change of what was shown.
     unsigned long epoch_ = 0;
-    bool madeThisFrame_ = false;
+    bool madeThisFrame_ = false, interim_ = false;
     std::list<Pose> poses_;  // most recently made or drawn first
     std::unordered_map<std::string, std::list<Pose>::iterator> poseByKey_;
     std::size_t poseBytes_ = 0, posesDropped_ = 0;

@@ -58,6 +58,19 @@ bool clustersOf(const LineRun& run, std::string& utf8, std::vector<cairo_text_cl
         int glyphs = static_cast<int>(std::count_if(run.glyphs.begin(), run.glyphs.end(),
                                                     [&](const PlacedGlyph& g) { return g.cluster == starts[k]; }));
         if (bytes.empty() && glyphs == 0) continue;
+        // As many glyphs as characters (a lam and an alef drawn as two joined
+        // forms, a letter and its mark): one character to each glyph, in the
+        // order cairo takes them, so that each glyph maps to its own letter and
+        // no span of replacement text is needed, which readers misplace in
+        // right-to-left lines.
+        if (glyphs > 1 && static_cast<std::size_t>(glyphs) == chars.size()) {
+            for (char32_t c : chars) {
+                std::string one = encodeUtf8(std::u32string_view(&c, 1));
+                clusters.push_back(cairo_text_cluster_t{static_cast<int>(one.size()), 1});
+                utf8 += one;
+            }
+            continue;
+        }
         clusters.push_back(cairo_text_cluster_t{static_cast<int>(bytes.size()), glyphs});
         utf8 += bytes;
     }
