@@ -132,6 +132,10 @@ class Lesson:
         subprocess.run(["xdotool", "mousemove", "--window", self.wid, str(px), str(py), "click", "1"], check=True)
 
     def resize(self, w, h):
+        # A window as large as the screen is moved to its corner first: centred,
+        # part of it would be off the screen, where no click reaches.
+        if w >= 3840 or h >= 2160:
+            subprocess.run(["xdotool", "windowmove", self.wid, "0", "0"], check=True)
         subprocess.run(["xdotool", "windowsize", self.wid, str(w), str(h)], check=True)
         self.size = (w, h)
 
@@ -251,7 +255,8 @@ def summary_pages(size, count):
     run = Lesson()
     time.sleep(0.3)
     run.resize(*size)
-    time.sleep(2.5)
+    time.sleep(5.0)
+    t0 = time.monotonic()
     run.click(*SUMMARY)
     time.sleep(1.5)
     changes = []

@@ -29,6 +29,7 @@ std::string usage() {
            "                              write the lesson's pages as a PDF to print, A4 landscape,\n"
            "                              without the buttons (default: all pages, no answers);\n"
            "                              --answers adds a last page with each question's correct choice\n"
+           "                              and the summary page that teaches it\n"
            "       " + commandName + " --help | --version\n"
            "\n"
            "keys in the window: Tab and Shift+Tab move the focus, Enter or Space act on it,\n"
