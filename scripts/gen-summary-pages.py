@@ -324,7 +324,7 @@ def definition(page, text, y):
         b["box"] = measure.fit(lay["box"])
         page.overlay_blocks.append((b, (DEF_TERM_RIGHT - b["box"][0], y)))
     else:
-        label = term if form == "overlay-colon" else term + " :"
+        label = term if form == "overlay-colon" else term + ":"
         tb, lay = point([{"style": "summaryFigure", "text": rtl(label)}], page.name("Term"))
         if tb["box"][0] + (23.75 if form else 0) > DEF_TERM_WIDTH:
             sys.exit(f"page {page.n}: the term {term} is wider than the term column")

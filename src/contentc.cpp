@@ -17,10 +17,12 @@
 
 #include "base/error.h"
 #include "base/assets.h"
+#include "base/json_reader.h"
 #include "base/safe_write.h"
 #include "content/embed.h"
 #include "content/loader.h"
 #include "content/text_checks.h"
+#include "content/wording_checks.h"
 #include "shell/behaviours.h"
 #include "driver/layout_trace.h"
 #include "summary/study_index.h"
@@ -38,6 +40,9 @@ int usage() {
 
 // Adds the typeface files named by the manifest under "typefaces/<id>.ttf".
 lesson::ErrorOr<void> addTypefaces(lesson::MemoryAssetStore& store) {
+    // A syntax error is told at its line and column, as in every content file.
+    if (auto doc = lesson::parseJsonDocument(store.text("typefaces.json"), "content/typefaces.json"); doc.isError())
+        return doc.error();
     auto entries = lesson::text::readTypefaceManifest(store.text("typefaces.json"));
     if (entries.isError()) return entries.error().within("content/typefaces.json#");
     for (const lesson::text::TypefaceEntry& face : entries.value()) {
@@ -170,6 +175,7 @@ int main(int argc, char** argv) {
     else {
         for (lesson::Error& e : lesson::checkViewers(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkTextPlacement(*lesson.value()).releaseErrors()) errors.push_back(e);
+        for (lesson::Error& e : lesson::checkWording(*lesson.value(), store).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkInkCollisions(*lesson.value()).releaseErrors()) errors.push_back(e);
         for (lesson::Error& e : lesson::checkReviewLinks(*lesson.value()).releaseErrors()) errors.push_back(e);
     }

@@ -173,4 +173,25 @@ private:
     JsonPointer at_;
 };
 
+// Parses a whole JSON document. A syntax error is one `Error` at
+// "FILE:LINE:COLUMN" (`file` as the caller names it, LINE and COLUMN counted from
+// 1, the column in bytes) of the byte where the parser stopped, saying what it
+// expected there.
+inline ErrorOr<nlohmann::json> parseJsonDocument(std::string_view text, const std::string& file) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // e.byte counts the bytes read, the offending one included (1-based).
+        std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        std::size_t line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+        std::size_t newline = text.substr(0, at).rfind('\n');
+        std::size_t column = at - (newline == std::string_view::npos ? 0 : newline + 1) + 1;
+        // nlohmann's text: "[json.exception.parse_error.101] parse error at line L, column C: WHAT".
+        std::string what = e.what();
+        std::size_t colon = what.find(": ", what.find("column"));
+        if (colon != std::string::npos) what = what.substr(colon + 2);
+        return Error{file + ":" + std::to_string(line) + ":" + std::to_string(column), "not valid JSON: " + what};
+    }
+}
+
 }  // namespace lesson

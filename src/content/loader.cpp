@@ -1,8 +1,10 @@
 #include "content/loader.h"
 
+#include <map>
 #include <optional>
 
 #include "base/assets.h"
+#include "base/json_reader.h"
 #include "content/checks.h"
 #include "content/reader.h"
 #include "content/behaviour_contract.h"
@@ -46,6 +48,7 @@ private:
         return std::nullopt;
     }
 
+    bool parseAll();
     std::optional<json> parseFile(const std::string& path);
     bool loadTextSetup();
     void loadFile(const std::string& path);
@@ -65,11 +68,25 @@ private:
     Errors errors_;
     std::unique_ptr<Lesson> lesson_ = std::make_unique<Lesson>();
     std::optional<text::Styles> styles_;
+    std::map<std::string, json> docs_;  // every JSON file of the store, parsed
 };
 
+// Every JSON file is parsed once, before anything is read from any of them: a
+// syntax error is one error at its line and column, and nothing that the broken
+// file would have defined is then reported missing elsewhere.
+bool Loader::parseAll() {
+    for (const std::string& path : store_.paths()) {
+        if (!endsWith(path, ".json")) continue;
+        ErrorOr<json> doc = parseJsonDocument(store_.text(path), "content/" + path);
+        if (doc.isError()) errors_.push_back(doc.error());
+        else docs_.emplace(path, doc.release());
+    }
+    return errors_.empty();
+}
+
 std::optional<json> Loader::parseFile(const std::string& path) {
-    json doc = json::parse(store_.text(path), nullptr, false);
-    if (!doc.is_discarded()) return doc;
+    auto it = docs_.find(path);
+    if (it != docs_.end()) return it->second;
     fail(Place(path).error("not valid JSON"));
     return std::nullopt;
 }
@@ -89,9 +106,11 @@ bool Loader::loadTextSetup() {
 }
 
 ErrorOr<std::unique_ptr<Lesson>> Loader::run() {
-    if (!loadTextSetup()) return errors_;
+    if (!parseAll() || !loadTextSetup()) return errors_;
     for (const std::string& path : store_.paths())
-        if (endsWith(path, ".json") && path != "typefaces.json" && path != "text/styles.json") loadFile(path);
+        if (endsWith(path, ".json") && path != "typefaces.json" && path != "text/styles.json" &&
+            path != "text/glossary.json")
+            loadFile(path);
     if (!lesson_->find("LessonRoot")) errors_.push_back(Error{"", "no class \"LessonRoot\": the lesson has no root"});
     checkAcrossRecords();
     if (!errors_.empty()) return errors_;

@@ -3,6 +3,7 @@
 // mistake, each a small fixture added to (or one change made in) the real content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -240,7 +241,6 @@ const BadContent kWrongTypes[] = {
      "content/typefaces.json#/typefaces/4/sizeAdjust: sizeAdjust must be above 0 and at most 2"},
     {"IncludePathIsANumber", kBad, clip(R"({"include": 3})"),
      "bad/f.json#/classes/0/timeline/0/include: include must be a non-empty string"},
-    {"FileIsNotJson", kBad, "{\"classes\": [", "bad/f.json#: not valid JSON"},
 };
 
 const BadContent kBadIncludes[] = {
@@ -359,6 +359,65 @@ INSTANTIATE_TEST_SUITE_P(WrongType, ContentCheckRejects, ::testing::ValuesIn(kWr
 INSTANTIATE_TEST_SUITE_P(BadInclude, ContentCheckRejects, ::testing::ValuesIn(kBadIncludes), caseName);
 INSTANTIATE_TEST_SUITE_P(BrokenSeam, ContentCheckRejects, ::testing::ValuesIn(kBrokenSeams), caseName);
 INSTANTIATE_TEST_SUITE_P(BadReference, ContentCheckRejects, ::testing::ValuesIn(kBadReferences), caseName);
+
+// A JSON syntax error is one error, at the file's line and column (of the byte
+// where the parser stopped), and nothing else: not what the broken file's
+// records would have given the others (unknown classes, missing children), nor
+// the same error again where the file is included.
+struct SyntaxError {
+    const char* fault;
+    std::string path;
+    std::string text;
+    std::string expected;  // the start of the one error line
+};
+
+std::ostream& operator<<(std::ostream& os, const SyntaxError& c) { return os << c.fault; }
+
+// `text` with `insert` put just after the first `after`, and the line:column that
+// insertion stands at.
+struct Inserted {
+    std::string text;
+    std::string at;
+};
+Inserted insertedAfter(const std::string& path, const std::string& after, const std::string& insert) {
+    std::string text(embeddedAssets().text(path));
+    std::size_t at = text.find(after);
+    if (at == std::string::npos) return {"", "(no \"" + after + "\" in " + path + ")"};
+    at += after.size();
+    std::size_t line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+    std::size_t column = at - text.rfind('\n', at - 1);
+    return {text.insert(at, insert), std::to_string(line) + ":" + std::to_string(column)};
+}
+
+const Inserted kStrayBracket = insertedAfter("summary/viewers/places-pages01-16.json", R"("at": [30, 68])", "]");
+
+const SyntaxError kSyntaxErrors[] = {
+    // the parser stops at the end of the token that should have followed a comma: "frames"
+    {"MissingComma", kBad, "{\"classes\": [\n  {\"class\": \"Bad_1\", \"type\": \"clip\" \"frames\": 1}\n]}\n",
+     "content/bad/f.json:2:44: not valid JSON: syntax error while parsing object"},
+    // the 28 question classes gone would otherwise be 28 unknown classes in scene q1
+    {"MissingCommaInTheQuestions", "exercises/questions.json",
+     edited("exercises/questions.json", R"("frames": 1,)", R"("frames": 1)"),
+     "content/exercises/questions.json:2:"},
+    // a file spliced in by an include is reported once, not again at the include
+    {"StrayBracketInAnIncludedFile", "summary/viewers/places-pages01-16.json", kStrayBracket.text,
+     "content/summary/viewers/places-pages01-16.json:" + kStrayBracket.at + ": not valid JSON: syntax error"},
+    {"UnclosedFile", kBad, "{\"classes\": [\n", "content/bad/f.json:2:1: not valid JSON: syntax error"},
+};
+
+class ContentSyntax : public ::testing::TestWithParam<SyntaxError> {};
+
+TEST_P(ContentSyntax, IsOneErrorAtItsLineAndColumn) {
+    const SyntaxError& c = GetParam();
+    auto lesson = loadLesson(contentWith(c.path, c.text), lessonBehaviours());
+    ASSERT_TRUE(lesson.isError());
+    ASSERT_EQ(lesson.errors().size(), 1u) << errorsFor(contentWith(c.path, c.text));
+    EXPECT_EQ(lesson.errors()[0].text().rfind(c.expected, 0), 0u)
+        << "expected it to start with: " << c.expected << "\ngot: " << lesson.errors()[0].text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Json, ContentSyntax, ::testing::ValuesIn(kSyntaxErrors),
+                         [](const auto& info) { return std::string(info.param.fault); });
 
 TEST(ContentCheck, RealContentLoadsWithoutErrors) {
     EXPECT_EQ(errorsFor(contentWith("extra/empty.json", R"({"classes": []})")), "");

@@ -13,6 +13,7 @@
 #include "content/loader.h"
 #include "content/text_checks.h"
 #include "shell/behaviours.h"
+#include "support/lesson_session.h"
 
 namespace lesson {
 namespace {
@@ -39,15 +40,7 @@ const char* kOverlayClass = R"({"classes": [{"class": "FixOverlay_1", "type": "c
   "lineBreak": "explicit", "paragraphs": [{"runs": [{"style": "summaryFigure", "text": " %"}]}]},
   "at": [600, 100]}]}]})";
 
-MemoryAssetStore realContent() {
-    MemoryAssetStore store;
-    const AssetStore& real = embeddedAssets();
-    for (const std::string& p : real.paths()) {
-        Bytes b = real.find(p);
-        store.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
-    }
-    return store;
-}
+MemoryAssetStore realContent() { return testing::realContentStore(); }
 
 std::string placementErrors(const Lesson& lesson) {
     ErrorOr<void> checked = checkTextPlacement(lesson);

@@ -127,10 +127,20 @@ protected:
 Scratch* HandoutFile::scratch_ = nullptr;
 
 // The contents, 36 summary pages and the second pages of the two two-page
-// viewers, the three glossary pages; 28 exercise pages; the answer sheet.
-constexpr int kSummaryPages = 1 + 36 + 2 + 3, kExercisePages = 28;
-constexpr int kFirstSummaryPage = 2, kFirstExercisePage = kSummaryPages + 1;
-constexpr int kAnswerSheetPage = kSummaryPages + kExercisePages + 1;
+// viewers, the glossary's pages; 28 exercise pages; the answer sheet.
+// The glossary's pages follow the number of key terms the summary marks: the
+// build makes it (summary/study-index.json among the embedded content).
+int glossaryPages() {
+    nlohmann::json index = nlohmann::json::parse(embeddedAssets().text("summary/study-index.json"), nullptr, false);
+    if (index.is_object())
+        for (const nlohmann::json& c : index.value("classes", nlohmann::json::array()))
+            if (c.value("class", "") == "Glossary_115") return c.value("frames", 0);
+    return 0;
+}
+const int kSummaryPages = 1 + 36 + 2 + glossaryPages();
+constexpr int kExercisePages = 28;
+const int kFirstSummaryPage = 2, kFirstExercisePage = kSummaryPages + 1;
+const int kAnswerSheetPage = kSummaryPages + kExercisePages + 1;
 
 struct PagesCase {
     const char* name;

@@ -190,11 +190,11 @@ TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
     EXPECT_EQ(p3.lastLineAlign, text::Align::End);
     ASSERT_EQ(p3.tabStops.size(), 1u);
     EXPECT_DOUBLE_EQ(p3.tabStops[0].position, 172.98828125);
-    // Page 6: an extra block of two empty paragraphs and a lone full stop.
+    // Page 6: an extra block of three empty paragraphs.
     const text::BlockDesc& x6 = *blocks("M1Q06_22")[2];
     ASSERT_EQ(x6.paragraphs.size(), 3u);
-    EXPECT_EQ(textOf(x6.paragraphs[0]) + textOf(x6.paragraphs[1]), U"");
-    EXPECT_EQ(textOf(x6.paragraphs[2]), U".");
+    // (it held a stray full stop after the stem's blank)
+    for (const text::Paragraph& p : x6.paragraphs) EXPECT_EQ(textOf(p), U"");
     EXPECT_DOUBLE_EQ(x6.width, 673.8);
     // Page 7: five spaces, end indent 200.0859375.
     const text::BlockDesc& x7 = *blocks("M1Q07_23")[2];

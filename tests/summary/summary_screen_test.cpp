@@ -223,9 +223,14 @@ TEST(SummaryScreen, EveryKeyedAnswerIsTaughtInTheSameWords) {
     }
     std::erase_if(all, [](char32_t c) { return c == 0x202B || c == 0x202C; });
     json key = json::parse(embeddedAssets().text("exercises/answer-key.json"));
+    // A question that judges statements keys a verdict, which the summary never
+    // states; the key names the terms its statements rest on instead.
     for (const json& p : key["pages"]) {
-        std::u32string answer = text::decodeUtf8(p["answer"].get<std::string>()).value();
-        EXPECT_NE(all.find(answer), std::u32string::npos) << "question " << p["page"] << ": " << p["answer"];
+        json taught = p.contains("taught") ? p["taught"] : json::array({p["answer"]});
+        for (const json& t : taught) {
+            std::u32string term = text::decodeUtf8(t.get<std::string>()).value();
+            EXPECT_NE(all.find(term), std::u32string::npos) << "question " << p["page"] << ": " << t;
+        }
     }
 }
 

@@ -38,16 +38,22 @@ inline const Lesson& realLesson() {
     return *lesson;
 }
 
+// A copy of the embedded content that a test may change file by file.
+inline MemoryAssetStore realContentStore() {
+    MemoryAssetStore store;
+    const AssetStore& real = embeddedAssets();
+    for (const std::string& p : real.paths()) {
+        Bytes b = real.find(p);
+        store.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
+    }
+    return store;
+}
+
 // The real content with some of its files replaced (small fixtures that place
 // controls where a fault would show), loaded once per instance.
 class EditedContent {
 public:
-    explicit EditedContent(const std::map<std::string, std::string>& replaced) {
-        const AssetStore& real = embeddedAssets();
-        for (const std::string& p : real.paths()) {
-            Bytes b = real.find(p);
-            store_.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
-        }
+    explicit EditedContent(const std::map<std::string, std::string>& replaced) : store_(realContentStore()) {
         for (const auto& [path, text] : replaced) store_.add(path, std::string_view(text));
         auto l = loadLesson(store_, lessonBehaviours());
         if (l.isError())
