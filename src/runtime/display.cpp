@@ -225,8 +225,23 @@ void Clip::makeBehaviour() {
 }
 
 void Clip::startSounds(int frame) {
-    for (const Element& e : cls_.timeline)
-        if (e.kind == ElementKind::Sound && e.first == frame) stage_.sounds().play(e.asset, stage_.ticks());
+    // A page's cue (a sound on a frame of a clip paged by Previous and Next)
+    // that still plays is not started again: paging back to its page would
+    // otherwise lay copy over copy, louder and echoing. Other sounds start
+    // each time, as feedback does.
+    bool paged = false;
+    if (behaviour_) {
+        KeyboardRoles roles = behaviour_->keyboardRoles();
+        paged = !roles.next.empty() || !roles.previous.empty();
+    }
+    for (const Element& e : cls_.timeline) {
+        if (e.kind != ElementKind::Sound || e.first != frame) continue;
+        if (paged) {
+            std::vector<std::string> playing = stage_.sounds().playing(stage_.ticks());
+            if (std::find(playing.begin(), playing.end(), e.asset) != playing.end()) continue;
+        }
+        stage_.sounds().play(e.asset, stage_.ticks());
+    }
 }
 
 DisplayObject* Clip::child(const std::string& name) const {

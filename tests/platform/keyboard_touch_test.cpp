@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OrderCase{kMenu, {"s", "sce2", "ExitB"}},
                       // P is inactive on page 1, and MQX answers to nothing.
                       OrderCase{kExercisePage1, {"row1", "row3", "row5", "N", "MainB", "ExitB"}},
-                      OrderCase{kExercisePage2, {"row1", "row3", "row5", "N", "P", "MainB", "ExitB"}},
+                      // Previous stands to the right of Next: the pair reads as the arrows point.
+                      OrderCase{kExercisePage2, {"row1", "row3", "row5", "P", "N", "MainB", "ExitB"}},
                       OrderCase{kSummaryPage1, {"summary/N", "summary/Contents", "summary/MainB", "summary/ExitB"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.screen.name); });
 
@@ -299,6 +300,8 @@ TEST(Keyboard, PagingKeysActOnAPictureViewerWhoseArrowHasTheFocus) {
     ASSERT_EQ(s.clip("summary")["frame"], 27);
     ASSERT_EQ(s.clip("summary/V")["class"], "Pictuer27_95") << "the viewer with a second page";
     ASSERT_EQ(focusOf(s), "summary/N");
+    s.run("key shift+Tab");
+    ASSERT_EQ(focusOf(s), "summary/P") << "Previous stands to the right of Next";
     s.run("key shift+Tab");
     ASSERT_EQ(focusOf(s), "summary/V/N_Pic") << "the viewer's arrows come before the bottom bar";
     s.run({"key PageDown", "tick 1"});

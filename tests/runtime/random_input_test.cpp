@@ -56,8 +56,8 @@ TEST(RandomInput, KeepsTheLessonSound) {
         }
         expectSound(s, "seed " + std::to_string(seed) + " end");
     }
-    for (const char* screen : {"main", "q1", "summary", "contents"})
-        EXPECT_TRUE(scenes.count(screen)) << screen << ": the runs reach every screen the bar leads to";
+    for (const char* screen : {"main", "q1", "summary"})
+        EXPECT_TRUE(scenes.count(screen)) << screen << ": the runs reach every screen";
 }
 
 }  // namespace

@@ -113,6 +113,27 @@ TEST(SummaryScreen, PageSoundsSurvivePagingAndTheMainButtonSilencesThem) {
     EXPECT_TRUE(sounds(s).empty());
 }
 
+// Coming back to page 1 or 18 while its cue still plays starts no second copy
+// (ten quick returns once left eleven copies, louder and echoing); once the
+// cue has ended, coming back starts it again.
+TEST(SummaryScreen, QuickReturnsToACuePageLeaveOneCopyOfItsCue) {
+    Session s;
+    enter(s);
+    for (int i = 0; i < 10; ++i) s.run({"press summary/N", "release summary/N", "tick 1", "press summary/P",
+                                        "release summary/P", "tick 1"});
+    ASSERT_EQ(page(s), 1);
+    EXPECT_EQ(sounds(s), std::vector<std::string>{kOpeningCue});
+    next(s, 17);
+    for (int i = 0; i < 5; ++i) s.run({"press summary/P", "release summary/P", "tick 1", "press summary/N",
+                                       "release summary/N", "tick 1"});
+    ASSERT_EQ(page(s), 18);
+    EXPECT_EQ(sounds(s), (std::vector<std::string>{kOpeningCue, kSecondHalfCue}));
+    s.run("tick 200");
+    ASSERT_TRUE(sounds(s).empty());
+    s.run({"press summary/P", "release summary/P", "tick 1", "press summary/N", "release summary/N", "tick 1"});
+    EXPECT_EQ(sounds(s), std::vector<std::string>{kSecondHalfCue}) << "an ended cue starts again";
+}
+
 TEST(SummaryScreen, TheCuesEndByThemselvesAfterSomeSeconds) {
     Session s;
     enter(s);
