@@ -280,13 +280,25 @@ def blank(page, text, right, y):
     return y + line_step + b["box"][1] + 16
 
 
-EQUATION = [("6CO", 0), ("2", 1), (" + 12H", 0), ("2", 1), ("O  \u2192  C", 0), ("6", 1), ("H", 0), ("12", 1),
-            ("O", 0), ("6", 1), (" + 6O", 0), ("2", 1), (" + 6H", 0), ("2", 1), ("O", 0)]
+# The general equation of photosynthesis, as docs/summary-equation.txt writes it: one
+# line, each subscript after an underscore ("6CO_2").
+EQUATION_SOURCE = os.path.join(REPO, "docs", "summary-equation.txt")
+
+
+def equation_parts():
+    """(text, subscript?) pairs of the equation."""
+    with open(EQUATION_SOURCE, encoding="utf-8") as f:
+        line = f.read().strip("\n")
+    parts = []
+    for i, piece in enumerate(re.split(r"_(\d+)", line)):
+        if piece:
+            parts.append((piece, i % 2))
+    return parts
 
 
 def equation_runs(size=None):
     runs = []
-    for text, sub in EQUATION:
+    for text, sub in equation_parts():
         r = {"style": "summaryEquation", "text": text}
         if sub:
             r["baselineShift"] = "subscript"
