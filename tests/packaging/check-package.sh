@@ -59,7 +59,11 @@ dpkg-deb -f "$deb" Description | tail -n +2 | grep -q '^  ' \
 dpkg-deb -x "$deb" "$work/unpacked"
 readelf -S "$work/unpacked/usr/bin/lesson-nutrition" | grep -Eq ' \.(symtab|comment|debug_[a-z]+) ' \
   && { echo "the command is not stripped" >&2; exit 1; }
-lintian --display-info --pedantic --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1 || true
+# spelling-error-in-binary is left out: lintian reads words out of the command's
+# data, where the embedded content (artwork, sounds, typefaces) and strings
+# packed side by side now and then spell a word on its list of misspellings;
+# that says nothing of a text anybody reads.
+lintian --display-info --pedantic --tag-display-limit 0 --suppress-tags spelling-error-in-binary "$deb" > "$work/lintian" 2>&1 || true
 grep -v '^running with root privileges' "$work/lintian" || true
 if grep -q '^[EWI]:' "$work/lintian"; then
   echo "lintian reports errors, warnings or informational tags" >&2
