@@ -4,6 +4,8 @@
 // in bytes; screenshots read back as the pixels drawn.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -199,7 +201,10 @@ TEST_P(ScreenshotPng, ReadsBackAsThePixelsDrawn) {
     s.run({"tick 41", "click sce2", "tick 8"});
     Surface drawn(c.width, c.height);
     s.driver().renderer().draw(drawn.cr, s.stage(), c.width, c.height);
-    std::string file = (std::filesystem::temp_directory_path() / ("lesson-png-" + std::string(c.name) + ".png")).string();
+    // a name of this process's own: suites run at once on one machine must not share the file
+    std::string file = (std::filesystem::temp_directory_path() /
+                        ("lesson-png-" + std::to_string(getpid()) + "-" + std::string(c.name) + ".png"))
+                           .string();
     ASSERT_TRUE(writePng(drawn.s, file));
     cairo_surface_t* back = cairo_image_surface_create_from_png(file.c_str());
     std::filesystem::remove(file);
