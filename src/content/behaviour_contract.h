@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,16 @@ struct NeededFrames {
     FrameSpan span;
     std::string what;  // for messages: "the correct answer's segment"
 };
+
+// A run of the clip's own frames, and what it is for. (Made by a function: GCC 12
+// sees the nested braces of one in an initializer list as maybe unset.)
+inline NeededFrames ownFrames(int first, int last, std::string what) {
+    NeededFrames f;
+    f.span.first = first;
+    f.span.last = last;
+    f.what = std::move(what);
+    return f;
+}
 
 // Everything a behaviour relies on in its class's content.
 struct Needs {

@@ -37,7 +37,7 @@ struct Place {
 enum class FileKind {
     Classes,    // {"classes": [class record, ...]}
     Timeline,   // {"timeline": [element, ...]}: spliced into a timeline by "include"
-    AnswerKey,  // {"pages": [...]}: authoring data of a generator script, not read by the lesson
+    AnswerKey,  // {"pages": [...]}: read by the exercise pages' generator and by the handout's answer sheet
     ViewerTexts,  // {"viewers": [...]}: the picture viewers' titles and labels, read by their generators
 };
 ErrorOr<FileKind> readFileKind(const nlohmann::json& doc, const std::string& file);

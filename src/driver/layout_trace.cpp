@@ -82,7 +82,11 @@ void traceClip(std::ostream& out, const Stage& stage, const Clip& clip) {
     }
 }
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+    char out[16];
+    std::snprintf(out, sizeof out, "%02d", n);  // (a "0" + std::to_string(n) trips GCC 12's -Wrestrict)
+    return out;
+}
 
 }  // namespace
 

@@ -61,10 +61,10 @@ ErrorOr<void> readArgs(const nlohmann::json& args) {
 Needs needs(const BehaviourParams* params) {
     int wait = paramsOf(params).waitFrame;
     Needs n;
-    n.frames = {{{"", wait, wait}, "the wait frame"},
-                {{"", AnswerWidget::kCorrectFirst, AnswerWidget::kCorrectLast}, "the correct answer's segment"},
-                {{"", AnswerWidget::kWrongAFirst, AnswerWidget::kWrongALast}, "the first wrong answer's segment"},
-                {{"", AnswerWidget::kWrongBFirst, AnswerWidget::kWrongBLast}, "the second wrong answer's segment"}};
+    n.frames.push_back(ownFrames(wait, wait, "the wait frame"));
+    n.frames.push_back(ownFrames(AnswerWidget::kCorrectFirst, AnswerWidget::kCorrectLast, "the correct answer's segment"));
+    n.frames.push_back(ownFrames(AnswerWidget::kWrongAFirst, AnswerWidget::kWrongALast, "the first wrong answer's segment"));
+    n.frames.push_back(ownFrames(AnswerWidget::kWrongBFirst, AnswerWidget::kWrongBLast, "the second wrong answer's segment"));
     for (const Wire& w : kWires) n.children.push_back({w.button, ChildKind::Button, {"", wait, wait}});
     return n;
 }

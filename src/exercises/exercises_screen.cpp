@@ -10,18 +10,17 @@ namespace lesson {
 namespace {
 constexpr const char* kScene = "q1";
 
-PagerConfig exercisesPaging(const Clip& root, std::function<void()> pageChange) {
+PagerConfig exercisesPaging(const Clip& root) {
     PagerConfig config;  // controls P and N, handlers PF, NF and myEnterFrame
     config.scene = kScene;
     const SceneDesc* scene = root.cls().scene(kScene);
     config.pageCount = scene ? scene->length : 1;
     config.form = PerTickForm::TwoEnded;
-    config.pageChange = std::move(pageChange);
     return config;
 }
 }  // namespace
 
-ExercisesScreen::ExercisesScreen(Clip& root) : root_(root), pager_(root, exercisesPaging(root, [this] { restartWidget(); })) {}
+ExercisesScreen::ExercisesScreen(Clip& root) : root_(root), pager_(root, exercisesPaging(root)) {}
 
 void ExercisesScreen::addNeeds(Needs& needs) {
     needs.scenes.push_back(kScene);
@@ -45,10 +44,6 @@ void ExercisesScreen::firstFrame() {
 void ExercisesScreen::answered(bool right) {
     Clip* review = root_.childClip("Review");
     if (auto* link = dynamic_cast<ReviewLink*>(review ? review->behaviour() : nullptr)) link->show(!right);
-}
-
-void ExercisesScreen::restartWidget() {
-    if (Clip* widget = root_.childClip("Options")) widget->gotoAndPlay(1);
 }
 
 }  // namespace lesson

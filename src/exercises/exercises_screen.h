@@ -22,8 +22,6 @@ public:
     // check, Previous, the main-menu and Exit buttons; then, when the learner
     // comes back from the summary page a question led to, go to that question.
     void firstFrame();
-    // The answer-widget restart: the page change step of Next and Previous.
-    void restartWidget();
     // The page's widget tells that a choice was clicked: after a wrong one the
     // page shows the way to the summary page that teaches it, after a right
     // one it does not.

@@ -75,7 +75,7 @@ BehaviourKind ReviewLink::kind() {
     k.readArgs = readArgs;
     k.needs = [](const BehaviourParams*) {
         Needs n;
-        n.frames = {{{"", 2, 2}, "the absent frame after the first page's link"}};
+        n.frames.push_back(ownFrames(2, 2, "the absent frame after the first page's link"));
         n.children = {{kButton, ChildKind::Button, {"", 1, 1}}};
         return n;
     };

@@ -27,11 +27,9 @@ void Pager::turn(int direction, const std::string& self, const std::string& othe
     if (target < 1 || target > config_.pageCount) return;
     clip_.step(direction);
     // The step is applied once this handler returns; what follows it is asked
-    // for after it, so it runs then, on the new page (the widget restarted is
-    // the new page's).
+    // for after it, so it runs then, on the new page.
     clip_.stage().request(clip_, [this, target, other] {
         if (page() != target) return;
-        if (config_.pageChange) config_.pageChange();
         if (Button* o = control(other)) o->setActive(true);
     });
 }
@@ -50,7 +48,6 @@ void Pager::jumpTo(int target) {
     clip_.gotoAndStop(frame);
     clip_.stage().request(clip_, [this, target] {
         if (page() != target) return;
-        if (config_.pageChange) config_.pageChange();
         settle();
     });
 }

@@ -23,7 +23,6 @@ struct PagerConfig {
     std::string scene;                   // the root's scene the pages are (empty: the clip's own frames)
     int pageCount = 1;
     PerTickForm form = PerTickForm::TwoEnded;
-    std::function<void()> pageChange;    // run after every page change (the exercises restart their widget)
 };
 
 class Pager {

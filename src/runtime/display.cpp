@@ -198,9 +198,6 @@ void Clip::syncChildren() {
 std::shared_ptr<DisplayObject> Clip::create(const Element& e) {
     const ClassDesc* cls = stage_.lesson().find(e.childClass);
     if (!cls) return nullptr;  // the content checker rejects this; never met at run time
-    // A holder asks for its typefaces before it makes its blocks. The content
-    // check admits only known typefaces, so the tested one is always ready.
-    if (!cls->typefaces.empty()) stage_.lesson().typefaces->requestFor(cls->typefaces);
     if (cls->type == ClassType::Button) {
         auto b = std::make_shared<Button>(stage_, *cls, &e, this);
         live_[&e] = b;

@@ -13,7 +13,6 @@ Stage::Stage(const Lesson& lesson, const AssetStore& assets, std::unique_ptr<Sou
       sounds_(std::move(sounds)) {
     const ClassDesc* rootClass = lesson_.find("LessonRoot");
     root_ = std::make_shared<Clip>(*this, *rootClass, nullptr, nullptr);
-    if (!rootClass->typefaces.empty()) lesson_.typefaces->requestFor(rootClass->typefaces);
     dispatch([this] {
         root_->makeBehaviour();
         root_->playing_ = true;
@@ -86,7 +85,7 @@ void Stage::tick() {
     // frame actions and the handlers ask of the tree is applied after each pass.
     dispatch([this] { advanceTree(*root_); });
     dispatch([this] { runTickHandlers(*root_); });
-    // A sound that ends changes what the state reports, not what is drawn.
+    // The focus follows what the tick changed: a new page, a control gone or dimmed.
     focus_.follow(*this);
 }
 

@@ -21,7 +21,6 @@ public:
     KeyboardRoles keyboardRoles() const override;
     static BehaviourKind kind();
 
-    const ExercisesScreen* exercises() const { return exercises_.get(); }
 
     // Routes between the screens (routes.h).
     void openContents(int fromPage) override;

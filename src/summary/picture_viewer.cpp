@@ -41,7 +41,7 @@ const PictureViewerParams& paramsOf(const BehaviourParams* params) {
 // Its pages are its first frames; its arrows stand on every one.
 Needs needs(const BehaviourParams* params) {
     Needs n;
-    n.frames = {{{"", 1, paramsOf(params).pages}, "its pages"}};
+    n.frames.push_back(ownFrames(1, paramsOf(params).pages, "its pages"));
     n.children = {{"P_Pic", ChildKind::Button, {}}, {"N_Pic", ChildKind::Button, {}}};
     return n;
 }

@@ -33,7 +33,7 @@ void ReturnLink::attach(Clip& clip) {
 
 BehaviourKind ReturnLink::kind() {
     Needs n;
-    n.frames = {{{"", 2, 2}, "the absent frame after the first question's link"}};
+    n.frames.push_back(ownFrames(2, 2, "the absent frame after the first question's link"));
     n.children = {{kButton, ChildKind::Button, {"", 1, 1}}};
     return plainKind<ReturnLink>(n);
 }

@@ -57,7 +57,6 @@ struct BlockDesc {
     Kind kind = Kind::Paragraph;
     LineBreak lineBreak = LineBreak::ToFit;
     VAlign valign = VAlign::Top;
-    std::string columnCount = "1";  // "1" or "auto": both lay out one column
     std::vector<Paragraph> paragraphs;  // at least one
 };
 

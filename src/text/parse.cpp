@@ -123,8 +123,8 @@ ErrorOr<BlockDesc> parseBlock(const json& j, const Styles& styles) {
                       .value_or(b.lineBreak);
     b.valign = f.choice<VAlign>("verticalAlign", Need::Optional, {{"top", VAlign::Top}, {"middle", VAlign::Middle}})
                    .value_or(b.valign);
-    b.columnCount = f.choice<std::string>("columnCount", Need::Optional, {{"1", "1"}, {"auto", "auto"}})
-                        .value_or(b.columnCount);
+    // "1" or "auto": both lay out one column, so the value is checked and not kept.
+    (void)f.choice<std::string>("columnCount", Need::Optional, {{"1", "1"}, {"auto", "auto"}});
     if (!r.ok()) return r.status().releaseErrors();
     // The kind fixes the line-break mode: point blocks never wrap, paragraph blocks wrap to fit.
     if ((b.kind == Kind::Point) != (b.lineBreak == LineBreak::Explicit))

@@ -200,16 +200,6 @@ const Typeface& Typefaces::drawing(const Typeface& face, hb_script_t script, cha
     return covers(face, c) || !covers(*other, c) ? face : *other;
 }
 
-bool Typefaces::isRegistered(std::string_view id) const { return registered_.find(id) != registered_.end(); }
-
-Registration Typefaces::requestFor(const std::vector<std::string>& ids) {
-    if (ids.empty()) return Registration::Registered;
-    if (!byId(ids.front())) return Registration::NotReady;
-    for (const std::string& id : ids)
-        if (byId(id)) registered_.insert(id);
-    return Registration::Registered;
-}
-
 std::vector<std::string> typefacesUsed(const BlockDesc& block, const Typefaces& faces) {
     std::vector<std::string> ids;
     for (const Paragraph& p : block.paragraphs)

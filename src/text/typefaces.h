@@ -1,8 +1,7 @@
 // The five embedded typefaces: loaded from the asset store (never from the
-// system), selected by a run's family and weight, and registered for the whole
-// application as holders ask for them. A typeface may name a fallback face that
-// draws what its own face lacks: the text of a script it has no letters for, and
-// any other character it has no glyph for.
+// system) and selected by a run's family and weight. A typeface may name a
+// fallback face that draws what its own face lacks: the text of a script it has
+// no letters for, and any other character it has no glyph for.
 #pragma once
 
 #include <memory>
@@ -104,7 +103,6 @@ struct TypefaceEntry {
 ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text);
 
 // What asking for a holder's typefaces did.
-enum class Registration { Registered, NotReady };
 
 class Typefaces {
 public:
@@ -131,17 +129,9 @@ public:
     // the character and the fallback has it.
     const Typeface& drawing(const Typeface& face, hb_script_t script, char32_t c) const;
 
-    // Registration for the whole application. A holder asks for its list; the
-    // first typeface is the one tested: when it is available every typeface of
-    // the list is registered, otherwise nothing is and the holder asks again
-    // later. Asking again for registered typefaces changes nothing.
-    bool isRegistered(std::string_view id) const;
-    Registration requestFor(const std::vector<std::string>& ids);
-
 private:
     Typefaces() = default;
     std::vector<std::unique_ptr<Typeface>> faces_;
-    std::set<std::string, std::less<>> registered_;
 };
 
 // The ids of the typefaces a block's runs select, in order of first use.

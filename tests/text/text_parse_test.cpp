@@ -92,7 +92,6 @@ TEST(TextParse, DefaultsOfAnUnsetField) {
                                   "text": "ب"}]}]})"));
     EXPECT_EQ(b.lineBreak, LineBreak::ToFit);
     EXPECT_EQ(b.valign, VAlign::Top);
-    EXPECT_EQ(b.columnCount, "1");
     EXPECT_EQ(b.paragraphs[0].align, Align::Start);
     EXPECT_EQ(b.paragraphs[0].lastLineAlign, Align::Start);
     EXPECT_EQ(b.paragraphs[0].runs[0].color, 0x000000u) << "an unset colour is black";

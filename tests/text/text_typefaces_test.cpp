@@ -1,5 +1,4 @@
-// The five embedded typefaces: selection by family and weight, their metrics,
-// and application-wide registration.
+// The five embedded typefaces: selection by family and weight, and their metrics.
 #include "helpers.h"
 #include "support/named_cases.h"
 
@@ -90,23 +89,6 @@ TEST(TextTypefaces, LoadingFromAStoreWithoutTheFaceFails) {
     ASSERT_TRUE(t.isError());
     std::string error = t.error().text();
     EXPECT_NE(error.find("typefaces/Font_5.ttf"), std::string::npos) << error;
-}
-
-TEST(TextTypefaceRegistration, TheFirstTypefaceIsTestedThenAllAreRegistered) {
-    auto t = Typefaces::load(embeddedAssets()).release();
-    EXPECT_FALSE(t->isRegistered("Font_5"));
-    EXPECT_EQ(t->requestFor({"Font_5", "Font_6"}), Registration::Registered);
-    EXPECT_TRUE(t->isRegistered("Font_5"));
-    EXPECT_TRUE(t->isRegistered("Font_6"));
-    EXPECT_FALSE(t->isRegistered("Font1_8"));
-    EXPECT_EQ(t->requestFor({"Font_5"}), Registration::Registered) << "asking again changes nothing";
-    EXPECT_TRUE(t->isRegistered("Font_6"));
-}
-
-TEST(TextTypefaceRegistration, AnUnavailableFirstTypefaceRegistersNothing) {
-    auto t = Typefaces::load(embeddedAssets()).release();
-    EXPECT_EQ(t->requestFor({"Font_99", "Font_7"}), Registration::NotReady);
-    EXPECT_FALSE(t->isRegistered("Font_7"));
 }
 
 TEST(TextTypefaces, TypefacesUsedInFirstUseOrder) {
