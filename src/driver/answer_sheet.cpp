@@ -32,7 +32,7 @@ Error keyError(const std::string& what) { return Error{std::string("content/") +
 
 }  // namespace
 
-ErrorOr<std::string> handoutTitle(const Lesson& lesson) {
+ErrorOr<std::string> lessonTitle(const Lesson& lesson) {
     const ClassDesc* c = lesson.find(kSheetClass);
     const Element* title = c ? elementNamed(*c, "sheetTitle") : nullptr;
     if (!title) return Error{"", std::string("the lesson has no class ") + kSheetClass + " with a block sheetTitle"};

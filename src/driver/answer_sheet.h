@@ -42,8 +42,8 @@ ErrorOr<AnswerSheet> answerSheet(const Lesson& lesson, const AssetStore& assets,
 // Draws the sheet in stage coordinates (1024 x 768).
 void drawAnswerSheet(cairo_t* cr, const AnswerSheet& sheet, const text::Typefaces& faces, ArtCache& art);
 
-// The lesson's title, as the answer sheet's `sheetTitle` writes it: the
-// handout's title in its metadata.
-ErrorOr<std::string> handoutTitle(const Lesson& lesson);
+// The lesson's title, as the answer sheet's `sheetTitle` writes it: its one
+// home, read for the window's title bar and the handout's metadata.
+ErrorOr<std::string> lessonTitle(const Lesson& lesson);
 
 }  // namespace lesson

@@ -9,6 +9,7 @@
 #include "content/loader.h"
 #include "runtime/behaviour.h"
 #include "base/assets.h"
+#include "driver/answer_sheet.h"
 #include "driver/driver.h"
 #include "driver/handout.h"
 #include "platform/window.h"
@@ -117,7 +118,11 @@ int runApplication(int argc, char** argv, const BehaviourRegistry& behaviours) {
         if (made.isError()) return exportError(made.error().text());
         return 0;
     }
-    if (!headless) return runWindow(*lesson, embeddedAssets());
+    if (!headless) {
+        ErrorOr<std::string> title = lessonTitle(*lesson);
+        if (title.isError()) return std::fprintf(stderr, "lesson: %s\n", title.error().text().c_str()), 1;
+        return runWindow(*lesson, embeddedAssets(), title.value());
+    }
 
     std::ifstream file;
     std::istream* in = &std::cin;

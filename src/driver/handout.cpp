@@ -250,7 +250,7 @@ bool declareLanguage(std::string& pdf, const std::string& language) {
 ErrorOr<Handout> makeHandout(const Lesson& lesson, const AssetStore& assets, const HandoutOptions& options) {
     if (options.answers && options.pages == HandoutPages::Summary)
         return Error{"", "--answers lists the exercises' answers: use it with --pages exercises or --pages all"};
-    std::string title = TRY(handoutTitle(lesson));
+    std::string title = TRY(lessonTitle(lesson));
     HandoutWriter writer(lesson, assets);
     if (options.pages != HandoutPages::Exercises) TRY(writer.summary());
     if (options.pages != HandoutPages::Summary) TRY(writer.exercises());

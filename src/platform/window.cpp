@@ -35,7 +35,7 @@ public:
         SDL_Quit();
     }
     // Null with one line on stderr when there is no display to open it on.
-    SDL_Window* open(const DisplayChoice& display) {
+    SDL_Window* open(const DisplayChoice& display, const std::string& title) {
         if (!display.userChoice) SDL_SetHint(SDL_HINT_VIDEODRIVER, display.drivers.c_str());
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
             std::fprintf(stderr, "%s\n", noDisplayMessage(display).c_str());
@@ -45,7 +45,7 @@ public:
         // texture, which on a machine without a GPU means a software OpenGL
         // stack: a hundred MiB and dozens of threads to show what cairo drew.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window_ = SDL_CreateWindow("الأحياء: التغذية والهضم", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
                                    768, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) noWindow(SDL_GetError());
         else SDL_SetWindowMinimumSize(window_, 200, 150);
@@ -169,11 +169,11 @@ void waitAndHandleInput(int timeoutMs, Stage& stage, Screen& screen, EventInput&
 
 }  // namespace
 
-int runWindow(const Lesson& lesson, const AssetStore& assets) {
+int runWindow(const Lesson& lesson, const AssetStore& assets, const std::string& title) {
     DisplayChoice display = chooseDisplay();
     if (display.drivers.empty()) return std::fprintf(stderr, "%s\n", noDisplayMessage(display).c_str()), 1;
     Window window;
-    SDL_Window* sdl = window.open(display);
+    SDL_Window* sdl = window.open(display, title);
     if (!sdl) return 1;
     EventInput input;
     auto player = std::make_unique<SoundPlayer>(assets, SoundOutput::Device);

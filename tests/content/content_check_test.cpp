@@ -441,7 +441,7 @@ TEST(ContentCheck, APageTextBecomesOneArtworkTextPerFrame) {
         EXPECT_EQ(e.first, frame);
         EXPECT_EQ(e.last, frame);
         EXPECT_EQ(e.placementAt(frame).x, 5);
-        std::u32string digits = frame < 10 ? std::u32string(1, U'\u0660' + frame) : U"\u0661" + std::u32string(1, U'\u0660' + frame - 10);
+        std::u32string digits = frame < 10 ? std::u32string(1, U'\u0660' + frame) : std::u32string(U"\u0661").append(1, U'\u0660' + frame - 10);
         EXPECT_EQ(e.block->paragraphs[0].runs[0].text, digits + U" من \u0661\u0662") << "frame " << frame;
     }
 }

@@ -37,7 +37,7 @@ TEST(ExercisesScreen, InstructionLineIsSpeltRightAndClearOfTheAccentBar) {
     ASSERT_EQ(layout["lines"].size(), 1u);
     const nlohmann::json& line = layout["lines"][0];
     std::u32string words = text::decodeUtf8("اختر الإجابة الصحيحة مما يلى").value();
-    EXPECT_EQ(line["text"], ":" + text::encodeUtf8(std::u32string(words.rbegin(), words.rend())))
+    EXPECT_EQ(line["text"], std::string(":").append(text::encodeUtf8(std::u32string(words.rbegin(), words.rend()))))
         << "visual order, left to right: the colon, then the words read from the right";
     double inkRight = layout["stage_origin"][0].get<double>() + line["ink"][2].get<double>();
     RsvgRectangle bar = svgElementBox("exercises/art/page-back.svg", "accent");

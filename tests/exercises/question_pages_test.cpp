@@ -229,9 +229,9 @@ TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
     std::u32string abbr = textOf(x21.paragraphs[0]);
     EXPECT_EQ(std::count_if(abbr.begin(), abbr.end(), [](char32_t c) { return (c | 0x20) >= U'a' && (c | 0x20) <= U'z'; }), 2);
     // Pages 27 and 28: the first choice behind its tabs and spaces.
-    EXPECT_EQ(textOf(blocks("M1Q27_44")[1]->paragraphs[0]).substr(0, 30), U"\t" + std::u32string(29, U' '));
+    EXPECT_EQ(textOf(blocks("M1Q27_44")[1]->paragraphs[0]).substr(0, 30), std::u32string(U"\t").append(29, U' '));
     EXPECT_EQ(textOf(blocks("M1Q28_45")[1]->paragraphs[0]).substr(0, 21),
-              U"\t" + std::u32string(8, U' ') + U"\t" + std::u32string(11, U' '));
+              std::u32string(U"\t").append(8, U' ').append(U"\t").append(11, U' '));
 }
 
 // On every page, each answer button lies over the line of its choice, and the
