@@ -84,6 +84,8 @@ def main():
             f"small-button-{face}.svg": plaque(96, 40, 12, face),
             # The review link of an exercise page and the summary's way back to its question.
             f"wide-button-{face}.svg": plaque(240, 40, 12, face),
+            # The contents' way to the glossary, whose label is longer than the small button's.
+            f"mid-button-{face}.svg": plaque(128, 40, 12, face),
             f"next-button-{face}.svg": plaque(96, 40, 12, face, arrow("left", 9, 7.5, face)),
             f"prev-button-{face}.svg": plaque(96, 40, 12, face, arrow("right", 36, 7.5, face)),
         }

@@ -18,6 +18,7 @@
 #include "base/error.h"
 #include "base/assets.h"
 #include "base/json_reader.h"
+#include "base/safe_write.h"
 #include "content/embed.h"
 #include "content/loader.h"
 #include "content/text_checks.h"
@@ -162,6 +163,11 @@ int main(int argc, char** argv) {
     if (lesson::ErrorOr<void> read = store.loadDirectory(contentDir); read.isError()) return report(read.errors());
     if (lesson::ErrorOr<void> faces = addTypefaces(store); faces.isError()) return report(faces.errors());
     if (layout) return layoutBlocks(store);
+    // The contents and the glossary are made from the summary's pages, here,
+    // so that they follow every edit of the headings and the key terms.
+    auto index = lesson::indexSummaryPages(store);
+    if (index.isError()) return report(index.errors());
+    store.add(lesson::kStudyRecordsPath, lesson::studyRecords(index.value()));
     lesson::Errors errors = checkArtwork(store).releaseErrors();
     auto lesson = lesson::loadLesson(store, lesson::lessonBehaviours());
     if (lesson.isError())
@@ -177,5 +183,11 @@ int main(int argc, char** argv) {
     if (!tracesDir.empty()) return writeTraces(*lesson.value(), store, tracesDir);
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
         return report(written.errors());
+    // The key terms the glossary lists, one a line with its defining page, for review.
+    std::string terms;
+    for (const lesson::GlossaryTerm& t : index.value().terms) terms += t.text + "\t" + std::to_string(t.page) + "\n";
+    auto writeTerms = [&terms](std::FILE* out) { return std::fwrite(terms.data(), 1, terms.size(), out) == terms.size(); };
+    if (lesson::ErrorOr<void> listed = lesson::writeFileReplacing(outDir + "/key-terms.txt", writeTerms); listed.isError())
+        return report(listed.errors());
     return 0;
 }

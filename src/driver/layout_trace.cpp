@@ -104,6 +104,25 @@ std::vector<TracedScreen> tracedScreens(const Lesson& lesson) {
         out.push_back({"summary-page-" + twoDigits(page), paging});
         paging.insert(paging.end(), {"press summary/N", "tick 1"});
     }
+    // The ways between a question and its lesson, shown: exercise page 5 after
+    // a wrong choice, and the summary page it leads to.
+    std::vector<std::string> review = {"click sce2", "tick 1"};
+    for (int i = 1; i < 5; ++i) review.insert(review.end(), {"press N", "tick 1"});
+    review.insert(review.end(), {"tick 4", "click Options/MQ_A", "tick 6"});
+    out.push_back({"exercises-page-05-review", review});
+    review.insert(review.end(), {"click Review/ReviewB", "tick 1"});
+    out.push_back({"summary-review-from-question-05", review});
+    // The contents, opened from page 17, and every page of the glossary.
+    std::vector<std::string> study = {"click s", "tick 1"};
+    for (int i = 1; i < 17 && i < pages; ++i) study.insert(study.end(), {"press summary/N", "tick 1"});
+    study.insert(study.end(), {"click summary/Contents", "tick 1"});
+    out.push_back({"contents", study});
+    const ClassDesc* glossary = lesson.find("Glossary_115");
+    study.insert(study.end(), {"click contents/Glossary", "tick 1"});
+    for (int page = 1; glossary && page <= glossary->frames; ++page) {
+        out.push_back({"glossary-page-" + twoDigits(page), study});
+        study.insert(study.end(), {"press glossary/N", "tick 1"});
+    }
     return out;
 }
 

@@ -36,6 +36,22 @@ void page(Stage& stage, int direction) {
     if (target) activate(stage, *target);
 }
 
+// The shown control a screen names as its way back, if any.
+Button* backControl(const Stage& stage) {
+    std::vector<Clip*> clips{&stage.root()};
+    for (size_t i = 0; i < clips.size(); ++i) {
+        Clip* c = clips[i];
+        if (c->behaviour()) {
+            std::string back = c->behaviour()->keyboardRoles().back;
+            if (!back.empty())
+                if (Button* b = c->childButton(back)) return b;
+        }
+        for (const auto& kid : c->children())
+            if (Clip* k = kid->asClip()) clips.push_back(k);
+    }
+    return nullptr;
+}
+
 void choose(Stage& stage, size_t row) {
     stage.focus().useKeyboard(stage);
     std::vector<Button*> rows = choiceRows(stage);
@@ -82,7 +98,14 @@ WindowRequest pressKey(Stage& stage, const KeyChord& key) {
     }
     switch (key.key) {
     case SDLK_F11: return WindowRequest::ToggleFullScreen;
-    case SDLK_ESCAPE: return WindowRequest::LeaveFullScreen;
+    case SDLK_ESCAPE: {
+        // A screen with a way back takes Escape; elsewhere it leaves full screen.
+        Button* back = backControl(stage);
+        if (!back) return WindowRequest::LeaveFullScreen;
+        focus.useKeyboard(stage);
+        activate(stage, *back);
+        break;
+    }
     case SDLK_TAB: focus.move(stage, key.shift ? -1 : +1); break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:

@@ -26,6 +26,7 @@ class Clip;
 struct KeyboardRoles {
     std::string previous, next;
     std::vector<std::string> choices;
+    std::string back;  // the control Escape acts on (a screen's «رجوع»)
 };
 
 class Behaviour {

@@ -5,6 +5,7 @@
 #include "shell/lesson_root.h"
 #include "summary/picture_viewer.h"
 #include "summary/return_link.h"
+#include "summary/study_screen.h"
 #include "summary/summary_screen.h"
 
 namespace lesson {
@@ -20,6 +21,7 @@ const BehaviourRegistry& lessonBehaviours() {
         r.add("PictureViewer", PictureViewer::kind());
         r.add("ReviewLink", ReviewLink::kind());
         r.add("ReturnLink", ReturnLink::kind());
+        r.add("StudyIndex", StudyIndex::kind());
         return r;
     }();
     return registry;

@@ -98,7 +98,7 @@ KeyboardRoles LessonRoot::keyboardRoles() const {
 // what the exercises rely on in "q1".
 BehaviourKind LessonRoot::kind() {
     Needs n;
-    n.scenes = {"main", "summary"};
+    n.scenes = {"main", "summary", "contents", "glossary"};
     for (const char* name : {"s", "sce2", "ExitB"}) n.children.push_back({name, ChildKind::Button, {"main", 1, 1}});
     ExercisesScreen::addNeeds(n);
     return plainKind<LessonRoot>(n);

@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "base/assets.h"
 #include "content/model.h"
+#include "text/parse.h"
+#include "text/styles.h"
 #include "text/utf.h"
 
 namespace lesson {
@@ -87,25 +94,35 @@ std::u32string decode(std::string_view s) {
 bool isTerm(const text::Run& r) { return r.weight == text::Weight::Bold && r.color == kTermColour; }
 
 // The summary pages: for each page, the elements of the summary clip shown on it.
+struct Text {
+    const text::BlockDesc* block;
+    std::string source;  // "content/file#/pointer" of its element
+};
+
 struct Page {
     int number = 0;
-    const Element* heading = nullptr;
-    std::vector<const Element*> texts;   // the page's own texts, in order
+    const text::BlockDesc* heading = nullptr;
+    std::vector<Text> texts;             // the page's own texts, in order
     std::vector<const ClassDesc*> held;  // the clips standing on it (viewers, overlays)
 };
+
+std::string headingName(int page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "p%02dHeading", page);
+    return name;
+}
 
 std::vector<Page> pagesOf(const Lesson& lesson, const ClassDesc& summary) {
     std::vector<Page> pages(summary.frames);
     for (int p = 1; p <= summary.frames; ++p) {
         Page& page = pages[p - 1];
         page.number = p;
-        char name[32];
-        std::snprintf(name, sizeof name, "p%02dHeading", p);
+        const std::string name = headingName(p);
         for (const Element& e : summary.timeline) {
             if (!e.shownOn(p)) continue;
             if ((e.kind == ElementKind::ArtText || e.kind == ElementKind::Block) && e.block) {
-                if (e.name == name) page.heading = &e;
-                else page.texts.push_back(&e);
+                if (e.name == name) page.heading = e.block.get();
+                else page.texts.push_back({e.block.get(), e.source});
             } else if (e.kind == ElementKind::Child && e.first == e.last) {
                 if (const ClassDesc* c = lesson.find(e.childClass)) page.held.push_back(c);
             }
@@ -126,8 +143,8 @@ std::u32string pageText(const Page& page) {
     auto add = [&all](const text::BlockDesc& b) {
         for (const text::Paragraph& para : b.paragraphs) all += plain(paragraphText(para)) + U"\n";
     };
-    if (page.heading) add(*page.heading->block);
-    for (const Element* e : page.texts) add(*e->block);
+    if (page.heading) add(*page.heading);
+    for (const Text& t : page.texts) add(*t.block);
     for (const ClassDesc* c : page.held)
         for (const Element& e : c->timeline)
             if (e.block) add(*e.block);
@@ -146,9 +163,9 @@ bool glossaryBefore(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-ErrorOr<SummaryIndex> indexSummary(const Lesson& lesson) {
-    const ClassDesc* summary = lesson.find(kSummaryClass);
-    if (!summary) return Error{"content", "no summary clip " + std::string(kSummaryClass)};
+namespace {
+
+ErrorOr<SummaryIndex> indexPages(const std::vector<Page>& pages, const std::string& source) {
     Errors errors;
     SummaryIndex index;
     struct Found {
@@ -158,20 +175,20 @@ ErrorOr<SummaryIndex> indexSummary(const Lesson& lesson) {
     };
     std::map<std::u32string, Found> byIdentity;
     std::vector<std::u32string> order;
-    for (const Page& page : pagesOf(lesson, *summary)) {
+    for (const Page& page : pages) {
         if (!page.heading) {
-            errors.push_back(Error{summary->source, "summary page " + std::to_string(page.number) +
+            errors.push_back(Error{source, "summary page " + std::to_string(page.number) +
                                                         " has no heading (its text p" +
                                                         (page.number < 10 ? "0" : "") +
                                                         std::to_string(page.number) + "Heading)"});
             index.headings.emplace_back();
         } else {
             std::u32string h;
-            for (const text::Paragraph& para : page.heading->block->paragraphs) h += plain(paragraphText(para));
+            for (const text::Paragraph& para : page.heading->paragraphs) h += plain(paragraphText(para));
             index.headings.push_back(text::encodeUtf8(h));
         }
-        for (const Element* e : page.texts) {
-            for (const text::Paragraph& para : e->block->paragraphs) {
+        for (const Text& e : page.texts) {
+            for (const text::Paragraph& para : e.block->paragraphs) {
                 const std::vector<text::Run>& runs = para.runs;
                 for (size_t i = 0; i < runs.size(); ++i) {
                     if (!isTerm(runs[i])) continue;
@@ -195,7 +212,7 @@ ErrorOr<SummaryIndex> indexSummary(const Lesson& lesson) {
                     }
                     Found& f = it->second;
                     if (f.spelling != spelling) {
-                        errors.push_back(Error{e->source, "the key term «" + text::encodeUtf8(term) +
+                        errors.push_back(Error{e.source, "the key term «" + text::encodeUtf8(term) +
                                                               "» is marked as «" + f.term.text + "» on page " +
                                                               std::to_string(f.term.page) +
                                                               ": one term is written one way everywhere"});
@@ -216,6 +233,58 @@ ErrorOr<SummaryIndex> indexSummary(const Lesson& lesson) {
     return index;
 }
 
+}  // namespace
+
+ErrorOr<SummaryIndex> indexSummary(const Lesson& lesson) {
+    const ClassDesc* summary = lesson.find(kSummaryClass);
+    if (!summary) return Error{"content", "no summary clip " + std::string(kSummaryClass)};
+    return indexPages(pagesOf(lesson, *summary), summary->source);
+}
+
+ErrorOr<SummaryIndex> indexSummaryPages(const AssetStore& store) {
+    const std::string path = "summary/pages.json", where = "content/" + path;
+    auto styles = text::Styles::parse(nlohmann::json::parse(store.text("text/styles.json"), nullptr, false));
+    if (styles.isError()) return styles.releaseErrors();
+    nlohmann::json doc = nlohmann::json::parse(store.text(path), nullptr, false);
+    if (!doc.is_object() || !doc.contains("timeline") || !doc["timeline"].is_array())
+        return Error{where, "not a timeline file"};
+    const nlohmann::json& timeline = doc["timeline"];
+    // Blocks kept in one list so that the pages may point into it.
+    std::vector<std::unique_ptr<text::BlockDesc>> blocks;
+    std::vector<std::pair<const nlohmann::json*, size_t>> texts;  // element, its index in the timeline
+    int last = 0;
+    for (size_t i = 0; i < timeline.size(); ++i) {
+        const nlohmann::json& e = timeline[i];
+        const nlohmann::json frames = e.is_object() ? e.value("frames", nlohmann::json()) : nlohmann::json();
+        if (frames.is_array() && frames.size() == 2 && frames[1].is_number_integer())
+            last = std::max(last, frames[1].get<int>());
+        if (e.is_object() && (e.contains("artText") || e.contains("block"))) texts.push_back({&e, i});
+    }
+    std::vector<Page> pages(last);
+    for (int p = 1; p <= last; ++p) pages[p - 1].number = p;
+    Errors errors;
+    for (const auto& [e, i] : texts) {
+        const nlohmann::json& b = e->contains("artText") ? (*e)["artText"] : (*e)["block"];
+        const std::string at = where + "#/timeline/" + std::to_string(i);
+        auto block = text::parseBlock(b, styles.value());
+        if (block.isError()) {
+            errors.push_back(block.error().within(at));
+            continue;
+        }
+        const nlohmann::json frames = e->value("frames", nlohmann::json());
+        if (!frames.is_array() || frames.size() != 2 || frames[0] != frames[1] || !frames[0].is_number_integer())
+            continue;  // a text of several pages is no page's own
+        int p = frames[0].get<int>();
+        if (p < 1 || p > last) continue;
+        blocks.push_back(std::make_unique<text::BlockDesc>(block.release()));
+        Page& page = pages[p - 1];
+        if (e->value("name", std::string()) == headingName(p)) page.heading = blocks.back().get();
+        else page.texts.push_back({blocks.back().get(), at});
+    }
+    if (!errors.empty()) return errors;
+    return indexPages(pages, where);
+}
+
 ErrorOr<void> checkReviewLinks(const Lesson& lesson) {
     const ClassDesc* summary = lesson.find(kSummaryClass);
     const ClassDesc* root = lesson.find("LessonRoot");
@@ -224,6 +293,10 @@ ErrorOr<void> checkReviewLinks(const Lesson& lesson) {
     std::vector<std::u32string> texts;
     for (const Page& p : pages) texts.push_back(pageText(p));
     Errors errors;
+    // The key terms the summary marks, by identity.
+    std::set<std::u32string> marked;
+    if (auto index = indexPages(pages, summary->source); !index.isError())
+        for (const GlossaryTerm& t : index.value().terms) marked.insert(identity(plain(decode(t.text))));
     for (const Element& e : root->timeline) {
         if (e.kind != ElementKind::Child || e.name != "Review" || !e.args.is_object()) continue;
         int page = e.args.value("page", 0);
@@ -234,11 +307,120 @@ ErrorOr<void> checkReviewLinks(const Lesson& lesson) {
                                                                  std::to_string(page) + ", which the summary lacks"});
             continue;
         }
-        if (texts[page - 1].find(plain(decode(term))) == std::u32string::npos)
+        if (!marked.count(identity(plain(decode(term)))))
+            errors.push_back(Error{e.source + "/args/term", "the key term «" + term +
+                                                                "» is marked on no summary page: mark it where it is taught"});
+        else if (texts[page - 1].find(plain(decode(term))) == std::u32string::npos)
             errors.push_back(Error{e.source + "/args/term", "the key term «" + term + "» is not written on summary page " +
                                                                 std::to_string(page) + " that the question leads to"});
     }
     return errors;
+}
+
+}  // namespace lesson
+
+namespace lesson {
+
+namespace {
+
+std::string arabicDigits(int n) {
+    std::u32string s;
+    for (char c : std::to_string(n)) s.push_back(U'\u0660' + (c - '0'));
+    return text::encodeUtf8(s);
+}
+
+nlohmann::json artText(const std::string& name, double width, const std::string& align, const std::string& style,
+                       const std::string& text) {
+    return {{"name", name},
+            {"box", {width, 26}},
+            {"kind", "paragraph"},
+            {"lineBreak", "toFit"},
+            {"verticalAlign", "top"},
+            {"columnCount", "1"},
+            {"paragraphs", {{{"align", align}, {"runs", {{{"style", style}, {"text", text}}}}}}}};
+}
+
+// The contents' grid: two columns of entries, the right one read first.
+constexpr double kColumnRight = 528, kColumnLeft = 36, kEntryWidth = 460;
+constexpr double kFirstRow = 72, kRowPitch = 33;
+constexpr int kGlossaryColumns = 3, kGlossaryRows = 18;
+constexpr double kGlossaryRight = 684, kGlossaryWidth = 304, kGlossaryGap = 16;
+
+}  // namespace
+
+std::string studyRecords(const SummaryIndex& index) {
+    const int pages = int(index.headings.size());
+    const int perColumn = (pages + 1) / 2;
+    nlohmann::json timeline = nlohmann::json::array({{{"include", "summary/contents-screen.json"}},
+                                                     {{"child", "mark"}, {"class", "ContentsMark_117"}, {"at", {0, 0}}}});
+    nlohmann::json links = nlohmann::json::array();
+    nlohmann::json marks = nlohmann::json::array();
+    for (int p = 1; p <= pages; ++p) {
+        double x = p <= perColumn ? kColumnRight : kColumnLeft;
+        double y = kFirstRow + ((p - 1) % perColumn) * kRowPitch;
+        char id[16];
+        std::snprintf(id, sizeof id, "%02d", p);
+        const std::string control = std::string("e") + id;
+        timeline.push_back({{"child", control}, {"class", "ContentsEntry_116"}, {"at", {x, y}}});
+        timeline.push_back({{"name", std::string("contentsHeading") + id},
+                            {"artText", artText(std::string("contentsHeading") + id, 388, "end", "contentsEntry",
+                                                index.headings[p - 1])},
+                            {"at", {x + 62, y + 3}}});
+        timeline.push_back({{"name", std::string("contentsPage") + id},
+                            {"artText", artText(std::string("contentsPage") + id, 44, "start", "contentsPage",
+                                                arabicDigits(p))},
+                            {"at", {x + 10, y + 3}}});
+        links.push_back({{"control", control}, {"page", p}, {"frame", 1}});
+        marks.push_back({{"art", "summary/art/contents-mark.svg"}, {"frames", {p, p}}, {"at", {x, y}}});
+    }
+    // The progress line names the page the contents were opened from.
+    marks.push_back({{"include", "summary/study-progress.json"}});
+    // The glossary: three columns of terms a page, the right one read first.
+    const int perGlossaryPage = kGlossaryColumns * kGlossaryRows;
+    const int glossaryPages = std::max(1, int(index.terms.size() + perGlossaryPage - 1) / perGlossaryPage);
+    nlohmann::json glossary = nlohmann::json::array({{{"include", "summary/glossary-screen.json"}}});
+    nlohmann::json termLinks = nlohmann::json::array();
+    for (size_t i = 0; i < index.terms.size(); ++i) {
+        const GlossaryTerm& t = index.terms[i];
+        int frame = int(i) / perGlossaryPage + 1, at = int(i) % perGlossaryPage;
+        double x = kGlossaryRight - (at / kGlossaryRows) * (kGlossaryWidth + kGlossaryGap);
+        double y = kFirstRow + (at % kGlossaryRows) * kRowPitch;
+        char id[32];
+        std::snprintf(id, sizeof id, "%03zu", i + 1);
+        const std::string control = std::string("g") + id;
+        glossary.push_back({{"child", control}, {"class", "GlossaryEntry_120"}, {"frames", {frame, frame}}, {"at", {x, y}}});
+        glossary.push_back({{"name", std::string("glossaryTerm") + id},
+                            {"frames", {frame, frame}},
+                            {"artText", artText(std::string("glossaryTerm") + id, 250, "end", "contentsEntry", t.text)},
+                            {"at", {x + 48, y + 3}}});
+        glossary.push_back({{"name", std::string("glossaryPage") + id},
+                            {"frames", {frame, frame}},
+                            {"artText", artText(std::string("glossaryPage") + id, 44, "start", "contentsPage",
+                                                arabicDigits(t.page))},
+                            {"at", {x + 4, y + 3}}});
+        termLinks.push_back({{"control", control}, {"page", t.page}, {"frame", frame}});
+    }
+    nlohmann::json classes = nlohmann::json::array();
+    classes.push_back({{"class", "Contents_114"},
+                       {"type", "clip"},
+                       {"behaviour", "StudyIndex"},
+                       {"params", {{"links", links}}},
+                       {"frames", 1},
+                       {"typefaces", {"Font_5"}},
+                       {"timeline", timeline}});
+    classes.push_back({{"class", "ContentsMark_117"},
+                       {"type", "clip"},
+                       {"frames", pages},
+                       {"typefaces", {"Font_6"}},
+                       {"timeline", marks}});
+    classes.push_back({{"class", "Glossary_115"},
+                       {"type", "clip"},
+                       {"behaviour", "StudyIndex"},
+                       {"params", {{"links", termLinks}, {"paged", true}}},
+                       {"frames", glossaryPages},
+                       {"typefaces", {"Font_5", "Font_6"}},
+                       {"timeline", glossary}});
+    return nlohmann::json({{"classes", classes}}).dump(1) + "\n";
 }
 
 }  // namespace lesson

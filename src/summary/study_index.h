@@ -14,6 +14,7 @@
 namespace lesson {
 
 struct Lesson;
+class AssetStore;
 
 // A key term as the glossary lists it.
 struct GlossaryTerm {
@@ -34,6 +35,18 @@ struct SummaryIndex {
 // term marked in two spellings, as «الإنزيم» and «الانزيم») are errors at the
 // element that holds the later mark.
 ErrorOr<SummaryIndex> indexSummary(const Lesson& lesson);
+// The same, read straight from the summary's page texts (summary/pages.json)
+// and the run styles, before the lesson is loaded: the build makes the
+// contents and the glossary from it.
+ErrorOr<SummaryIndex> indexSummaryPages(const AssetStore& store);
+
+// The class records of the contents screen `Contents_114` (the 36 headings in
+// two columns, right first, each a button to its page), and of the mark of
+// the current page over it (`ContentsMark_117`, one frame per page), as one
+// content file; its fixed parts are content/summary/contents-screen.json.
+std::string studyRecords(const SummaryIndex& index);
+// Where the build puts them among the content files.
+inline constexpr const char* kStudyRecordsPath = "summary/study-index.json";
 
 // The glossary's order of two terms: Arabic alphabetical order, the article
 // «ال» of each word left out, the forms of hamza on alif read as alif, alif

@@ -44,6 +44,7 @@ BehaviourKind SummaryScreen::kind() {
                   {"N", ChildKind::Button, {}},
                   {"MainB", ChildKind::Button, {"", 1, 1}},
                   {"ExitB", ChildKind::Button, {"", 1, 1}},
+                  {"Contents", ChildKind::Button, {"", 1, 1}},
                   {"Return", ChildKind::Clip, {"", 1, 1}}};
     return plainKind<SummaryScreen>(n);
 }

@@ -126,11 +126,21 @@ protected:
 };
 Scratch* HandoutFile::scratch_ = nullptr;
 
-// 36 summary pages and the second pages of the two two-page viewers; 28
-// exercise pages; the answer sheet.
-constexpr int kSummaryPages = 36 + 2, kExercisePages = 28;
-constexpr int kFirstExercisePage = kSummaryPages + 1;
-constexpr int kAnswerSheetPage = kSummaryPages + kExercisePages + 1;
+// The contents, 36 summary pages and the second pages of the two two-page
+// viewers, the glossary's pages; 28 exercise pages; the answer sheet.
+// The glossary's pages follow the number of key terms the summary marks: the
+// build makes it (summary/study-index.json among the embedded content).
+int glossaryPages() {
+    nlohmann::json index = nlohmann::json::parse(embeddedAssets().text("summary/study-index.json"), nullptr, false);
+    if (index.is_object())
+        for (const nlohmann::json& c : index.value("classes", nlohmann::json::array()))
+            if (c.value("class", "") == "Glossary_115") return c.value("frames", 0);
+    return 0;
+}
+const int kSummaryPages = 1 + 36 + 2 + glossaryPages();
+constexpr int kExercisePages = 28;
+const int kFirstSummaryPage = 2, kFirstExercisePage = kSummaryPages + 1;
+const int kAnswerSheetPage = kSummaryPages + kExercisePages + 1;
 
 struct PagesCase {
     const char* name;
@@ -225,9 +235,10 @@ TEST_P(HandoutText, ReadsInTheOrderItIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Sentences, HandoutText,
     ::testing::Values(
-        TextCase{"SummaryProse", 1, "هى مجموعة العمليات التى يحصل بها الكائن الحى على"},
-        TextCase{"SummaryHeading", 1, "التغذية وأنواعها"},
-        TextCase{"ImprintLine", 1, "دار الوسائط التعليمية"},
+        TextCase{"ContentsTitle", 1, "المحتويات"},
+        TextCase{"SummaryProse", kFirstSummaryPage, "هى مجموعة العمليات التى يحصل بها الكائن الحى على"},
+        TextCase{"SummaryHeading", kFirstSummaryPage, "التغذية وأنواعها"},
+        TextCase{"ImprintLine", kFirstSummaryPage, "دار الوسائط التعليمية"},
         TextCase{"QuestionStem", kFirstExercisePage, "تسمى الكائنات الحية التى تصنع غذاءها بنفسها من مواد غير"},
         TextCase{"Choice", kFirstExercisePage, "رمية التغذية"},
         // (poppler gives the two letters of a lam-alef ligature in reverse: the

@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     Build, ReviewLinkCheck,
     ::testing::Values(BadLink{"TermNotOnItsPage", "\"page\": 1, \"term\": \"كائنات ذاتية التغذية\"",
                               "\"page\": 1, \"term\": \"الجرانا\"", "is not written on summary page 1"},
+                      BadLink{"TermMarkedOnNoPage", "\"page\": 1, \"term\": \"كائنات ذاتية التغذية\"",
+                              "\"page\": 1, \"term\": \"الغذاء\"", "is marked on no summary page"},
                       BadLink{"PageTheSummaryLacks", "\"page\": 1, \"term\": \"كائنات ذاتية التغذية\"",
                               "\"page\": 37, \"term\": \"كائنات ذاتية التغذية\"", "which the summary lacks"}),
     [](const ::testing::TestParamInfo<BadLink>& p) { return std::string(p.param.name); });

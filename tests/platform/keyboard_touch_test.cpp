@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{kExercisePage1, {"row1", "row3", "row5", "N", "MainB", "ExitB"}},
                       // Previous stands to the right of Next: the pair reads as the arrows point.
                       OrderCase{kExercisePage2, {"row1", "row3", "row5", "P", "N", "MainB", "ExitB"}},
-                      OrderCase{kSummaryPage1, {"summary/N", "summary/MainB", "summary/ExitB"}}),
+                      OrderCase{kSummaryPage1, {"summary/N", "summary/Contents", "summary/MainB", "summary/ExitB"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.screen.name); });
 
 // ------------------------------------------------- Enter and Space as a click

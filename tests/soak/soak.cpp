@@ -127,6 +127,8 @@ int soak(long totalTicks, unsigned seed) {
     long ticks = 0, steps = 0, runs = 0;
     std::size_t firstHalf = 0, secondHalf = 0;
     std::set<std::string> seen;
+    // Every scene of the root is a screen the walk must reach.
+    const std::size_t screens = lesson->find("LessonRoot") ? lesson->find("LessonRoot")->scenes.size() : 0;
     while (ticks < totalTicks) {
         std::ostringstream out;
         Driver driver(*lesson, embeddedAssets(), out);
@@ -152,7 +154,7 @@ int soak(long totalTicks, unsigned seed) {
             // with nothing laid out or drawn, so single readings swing with
             // where the walk is; the peak of the walk's second half may exceed
             // the peak of its first by a margin only.
-            if (steps % 5000 == 0 && seen.size() == 3) {
+            if (steps % 5000 == 0 && seen.size() == screens) {
                 std::size_t now = bytesInUse();
                 std::size_t& half = ticks < totalTicks / 2 ? firstHalf : secondHalf;
                 half = std::max(half, now);
@@ -163,7 +165,7 @@ int soak(long totalTicks, unsigned seed) {
     std::printf("soak: %ld ticks, %ld steps, %ld runs, screens seen %zu, memory in use at most %.1f MB in the "
                 "first half, %.1f MB in the second\n",
                 ticks, steps, runs, seen.size(), firstHalf / 1048576.0, secondHalf / 1048576.0);
-    if (seen.size() != 3) {
+    if (seen.size() != screens) {
         std::fprintf(stderr, "soak: the walk did not reach every screen\n");
         return 1;
     }
