@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "driver/answer_sheet.h"
 #include "driver/handout.h"
@@ -104,9 +106,10 @@ std::string textOf(const Scratch& s, const fs::path& pdf, int first, int last) {
 int pageCount(const Scratch& s, const fs::path& pdf) {
     Outcome r = s.run("pdfinfo " + pdf.string());
     EXPECT_EQ(r.status, 0) << r.err;
-    std::smatch m;
-    if (!std::regex_search(r.out, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
-    return std::stoi(m[1]);
+    const std::size_t at = r.out.find("Pages:");
+    int pages = -1;
+    if (at == std::string::npos || std::sscanf(r.out.c_str() + at, "Pages: %d", &pages) != 1) return -1;
+    return pages;
 }
 
 // The whole handout with its answer sheet, made once for the tests that read it.
@@ -180,10 +183,11 @@ TEST_F(HandoutFile, IsA4LandscapeWithTheLessonsTitle) {
 
 TEST_F(HandoutFile, NamesItsLanguageInTheNewestCatalog) {
     const std::string file = slurp(pdf());
-    std::smatch m;
     const std::string tail = file.substr(file.rfind("trailer"));
-    ASSERT_TRUE(std::regex_search(tail, m, std::regex("/Root (\\d+) 0 R"))) << tail;
-    const std::size_t catalog = file.rfind("\n" + m[1].str() + " 0 obj");
+    const std::size_t root = tail.find("/Root ");
+    int number = 0;
+    ASSERT_TRUE(root != std::string::npos && std::sscanf(tail.c_str() + root, "/Root %d 0 R", &number) == 1) << tail;
+    const std::size_t catalog = file.rfind("\n" + std::to_string(number) + " 0 obj");
     ASSERT_NE(catalog, std::string::npos);
     const std::string object = file.substr(catalog, file.find("endobj", catalog) - catalog);
     EXPECT_NE(object.find("/Type /Catalog"), std::string::npos) << object;
@@ -203,14 +207,20 @@ TEST_F(HandoutFile, EmbedsEveryFaceAsASubsetWithItsCharacters) {
     std::set<std::string> families;
     while (std::getline(rows, row)) {
         ++fonts;
-        // name type... encoding emb sub uni object generation
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(row, m, std::regex("^[A-Z]{6}\\+(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")))
-            << "not an embedded subset: " << row;
-        families.insert(m[1]);
-        EXPECT_EQ(m[2], "yes") << row;  // embedded
-        EXPECT_EQ(m[3], "yes") << row;  // a subset
-        EXPECT_EQ(m[4], "yes") << row;  // with a map to its characters
+        // name type... encoding emb sub uni object generation: the name is a
+        // subset's (six capitals and "+"), the last five columns are fixed.
+        std::istringstream words(row);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        ASSERT_GE(w.size(), 7u) << row;
+        const std::string& name = w[0];
+        const bool subsetName = name.size() > 7 && name[6] == '+' &&
+                                std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+        ASSERT_TRUE(subsetName) << "not an embedded subset: " << row;
+        families.insert(name.substr(7));
+        const std::size_t n = w.size();
+        EXPECT_EQ(w[n - 5], "yes") << row;  // embedded
+        EXPECT_EQ(w[n - 4], "yes") << row;  // a subset
+        EXPECT_EQ(w[n - 3], "yes") << row;  // with a map to its characters
         EXPECT_EQ(row.find("Type 3"), std::string::npos) << "a face drawn as bitmaps: " << row;
     }
     EXPECT_GT(fonts, 0);
