@@ -47,7 +47,8 @@ TEST_P(ContentsJump, OpensThePageWithItsPagerRight) {
         EXPECT_EQ(s.control("summary/P")["enabled"], page != 1) << ticks << " ticks after the jump";
         EXPECT_EQ(s.control("summary/N")["enabled"], page != 36) << ticks << " ticks after the jump";
     }
-    for (const auto& [path, clip] : s.state()["clips"].items()) {
+    const nlohmann::json after = s.state();  // kept: a range-for would free a temporary state under its loop
+    for (const auto& [path, clip] : after["clips"].items()) {
         if (clip["class"].get<std::string>().rfind("Pictuer", 0) == 0) {
             EXPECT_EQ(clip["frame"], 1) << path;
         }
