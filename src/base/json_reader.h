@@ -191,6 +191,13 @@ inline ErrorOr<nlohmann::json> parseJsonDocument(std::string_view text, const st
         std::size_t colon = what.find(": ", what.find("column"));
         if (colon != std::string::npos) what = what.substr(colon + 2);
         return Error{file + ":" + std::to_string(line) + ":" + std::to_string(column), "not valid JSON: " + what};
+    } catch (const nlohmann::json::exception& e) {
+        // A number past a double's range (1e400) is no syntax error and has no
+        // position: nlohmann throws out_of_range, which is one error of the file.
+        std::string what = e.what();
+        std::size_t tag = what.find("] ");
+        if (tag != std::string::npos) what = what.substr(tag + 2);
+        return Error{file, "not valid JSON: " + what};
     }
 }
 

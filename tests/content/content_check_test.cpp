@@ -403,6 +403,9 @@ const SyntaxError kSyntaxErrors[] = {
     {"StrayBracketInAnIncludedFile", "summary/viewers/places-pages01-16.json", kStrayBracket.text,
      "content/summary/viewers/places-pages01-16.json:" + kStrayBracket.at + ": not valid JSON: syntax error"},
     {"UnclosedFile", kBad, "{\"classes\": [\n", "content/bad/f.json:2:1: not valid JSON: syntax error"},
+    // past a double's range: the parser throws no syntax error but out_of_range
+    {"NumberTooLarge", kBad, "{\"classes\": [\n  {\"class\": \"Bad_1\", \"type\": \"clip\", \"frames\": 1e400}\n]}\n",
+     "content/bad/f.json: not valid JSON: number overflow parsing '1e400'"},
 };
 
 class ContentSyntax : public ::testing::TestWithParam<SyntaxError> {};
