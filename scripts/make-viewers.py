@@ -14,6 +14,7 @@ import sys
 from pathlib import Path
 
 import measure
+import viewer_labels
 
 HERE = Path(__file__).resolve().parent
 CONTENT = HERE.parent / "content"
@@ -56,13 +57,14 @@ class Viewer:
         self.blocks = []   # timeline elements of the text blocks
 
     # ---- text -----------------------------------------------------------------
-    def _block(self, runs, align="start", space_before=0):
-        name = next_name()
+    def _block(self, runs, align="start", space_before=0, artwork=False):
         para = {"align": align, "runs": runs}
         if space_before:
             para["spaceBefore"] = space_before
-        block = {"name": name, "box": [10, 10], "kind": "point", "lineBreak": "explicit", "verticalAlign": "top",
-                 "columnCount": "1", "paragraphs": [para]}
+        # An artwork text is no text block: it takes no instance name.
+        block = {} if artwork else {"name": next_name()}
+        block |= {"box": [10, 10], "kind": "point", "lineBreak": "explicit", "verticalAlign": "top",
+                  "columnCount": "1", "paragraphs": [para]}
         block["box"] = measure.fit(M.layout(block)["box"])
         return block, block["box"]
 
@@ -105,16 +107,12 @@ class Viewer:
             if "weight" in run:
                 self.typefaces = ["Font2_9", "Font_5"]  # the normal weight's face first
             runs.append(run)
+        artwork = viewer_labels.is_artwork(t)
         if kind == "label":
-            block, box = self._block(runs, align="end", space_before=5)
+            block, box = self._block(runs, align="end", space_before=5, artwork=artwork)
         else:
             block, box = self._block(runs)
-        element = {"block": block, "at": self._place(box, x, y, anchor)}
-        if "target" in t:
-            element["label"] = {"target": t["target"], "point": list(t["point"])}
-            if "from" in t:
-                element["label"]["from"] = t["from"]
-        self.blocks.append(element)
+        self.blocks.append(viewer_labels.element(block, self._place(box, x, y, anchor), t))
 
     # ---- art --------------------------------------------------------------------
     def picture(self, body, defs="", suffix=""):
@@ -169,7 +167,7 @@ def viewer(fn):
 
 def texts():
     """The texts of each viewer, by class, from the one file a person edits."""
-    doc = json.loads(TEXTS.read_text(encoding="utf-8"))
+    doc = viewer_labels.load()
     return {v["class"]: v["texts"] for v in doc["viewers"]}
 
 
