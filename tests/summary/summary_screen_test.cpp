@@ -160,7 +160,7 @@ TEST(SummaryScreen, LeavingFromPage20AndComingBackStartsOnPageOne) {
 // The text blocks of an overlay class, in the order it places them.
 std::vector<std::string> overlayBlocks(const char* cls) {
     std::vector<std::string> names;
-    if (const ClassDesc* c = realLesson().find(cls))
+    if (const ClassDesc* c = testing::realLesson().find(cls))
         for (const Element& e : c->timeline)
             if (e.kind == ElementKind::Block) names.push_back(e.name);
     return names;
