@@ -74,11 +74,13 @@ TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
         EXPECT_TRUE(std::all_of(t.begin(), t.end(), [](char32_t c) { return c == U' ' || (c >= U'A' && c <= U'Z'); }))
             << "choice " << i / 2 + 1;
     }
-    // Pages 18 and 26: subscript digits in choices 2 and 3 only, each a 2 of its own run.
+    // Pages 18 and 26: subscript digits only in the formulas of choices 2 and 3 of
+    // page 18 and choice 3 of page 26 (H2O), each a 2 of its own run.
     for (const char* cls : {"M1Q18_35", "M1Q26_43"}) {
         const text::BlockDesc& c = *blocks(cls)[1];
+        const bool page18 = std::string(cls) == "M1Q18_35";
         EXPECT_FALSE(subscripted(c.paragraphs[0])) << cls;
-        EXPECT_TRUE(subscripted(c.paragraphs[2])) << cls;
+        EXPECT_EQ(subscripted(c.paragraphs[2]), page18) << cls;
         EXPECT_TRUE(subscripted(c.paragraphs[4])) << cls;
         for (const text::Paragraph& p : c.paragraphs)
             for (const text::Run& r : p.runs)
