@@ -14,6 +14,7 @@ import sys
 from pathlib import Path
 
 import measure
+import viewer_labels
 
 HERE = Path(__file__).resolve().parent
 CONTENT = HERE.parent / "content"
@@ -56,17 +57,18 @@ class Viewer:
         self.blocks = []   # timeline elements of the text blocks
 
     # ---- text -----------------------------------------------------------------
-    def _block(self, lines, align="start", space_before=0):
-        """A point block of one line per list of runs in `lines`."""
-        name = next_name()
+    def _block(self, lines, align="start", space_before=0, artwork=False):
+        """A point block of one line per list of runs in `lines` (an artwork text's
+        block, which is no text block, takes no instance name)."""
         paras = []
         for runs in lines:
             para = {"align": align, "runs": runs}
             if space_before and len(lines) == 1:
                 para["spaceBefore"] = space_before
             paras.append(para)
-        block = {"name": name, "box": [10, 10], "kind": "point", "lineBreak": "explicit", "verticalAlign": "top",
-                 "columnCount": "1", "paragraphs": paras}
+        block = {} if artwork else {"name": next_name()}
+        block |= {"box": [10, 10], "kind": "point", "lineBreak": "explicit", "verticalAlign": "top",
+                  "columnCount": "1", "paragraphs": paras}
         block["box"] = measure.fit(M.layout(block)["box"])
         return block, block["box"]
 
@@ -104,15 +106,10 @@ class Viewer:
         if kind == "label":
             # a label of several lines centred on its x keeps them centred under each other
             align = "center" if anchor == "c" and len(lines) > 1 else "end"
-            block, box = self._block(lines, align=align, space_before=5)
+            block, box = self._block(lines, align=align, space_before=5, artwork=viewer_labels.is_artwork(t))
         else:
             block, box = self._block(lines)
-        element = {"block": block, "at": self._place(box, x, y, anchor)}
-        if "target" in t:
-            element["label"] = {"target": t["target"], "point": list(t["point"])}
-            if "from" in t:
-                element["label"]["from"] = t["from"]
-        self.blocks.append(element)
+        self.blocks.append(viewer_labels.element(block, self._place(box, x, y, anchor), t))
 
     def _runs(self, parts, t, style, size, colour):
         """The runs of one line of text `t`, in its style, size and colour."""
@@ -184,7 +181,7 @@ def viewer(fn):
 
 def texts():
     """The texts of each viewer, by class, from the one file a person edits."""
-    doc = json.loads(TEXTS.read_text(encoding="utf-8"))
+    doc = viewer_labels.load()
     return {v["class"]: v["texts"] for v in doc["viewers"]}
 
 
