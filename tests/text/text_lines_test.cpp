@@ -78,6 +78,39 @@ TEST(TextSpaceBefore, SeparatesALaterParagraph) {
     EXPECT_NEAR(l.lines[1].baseline - l.lines[0].baseline, 20 * 1.2792 + 5, 1e-9);
 }
 
+// The room between two paragraphs: the line height, plus the earlier one's
+// space after and the later one's space before; lines of one paragraph get
+// neither, and no space after the last paragraph makes a point block taller.
+struct SpacingCase {
+    const char* name;
+    double after, before;  // the first paragraph's spaceAfter, the second's spaceBefore
+    friend void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextParagraphSpacing : public ::testing::TestWithParam<SpacingCase> {};
+
+TEST_P(TextParagraphSpacing, AddsBetweenParagraphsOnly) {
+    const SpacingCase& c = GetParam();
+    json ps = json::array({para("end", json::array({run("artLabel", "المعدة")}), {{"spaceAfter", c.after}}),
+                           para("end", json::array({run("artLabel", "المرىء")}),
+                                {{"spaceBefore", c.before}, {"spaceAfter", c.after}})});
+    Layout l = lay(blockJson("point", 120, 30, ps));
+    ASSERT_EQ(l.lines.size(), 2u);
+    EXPECT_NEAR(l.lines[1].baseline - l.lines[0].baseline, 20 * 1.2792 + c.after + c.before, 1e-9);
+    EXPECT_NEAR(l.height, l.lines[1].baseline + 2, 1e-9) << "nothing below the last baseline but the inset";
+
+    json wrapped = para("end", json::array({run("stem", kLongStem)}), {{"spaceBefore", c.before}, {"spaceAfter", c.after}});
+    Layout w = lay(blockJson("paragraph", 420, 120, json::array({wrapped})));
+    ASSERT_GE(w.lines.size(), 2u);
+    EXPECT_NEAR(w.lines[1].baseline - w.lines[0].baseline, 26 * 1.2792, 1e-9) << "within one paragraph";
+}
+
+INSTANTIATE_TEST_SUITE_P(TextTable, TextParagraphSpacing,
+                         ::testing::Values(SpacingCase{"NoSpacing", 0, 0}, SpacingCase{"SpaceBeforeTheLater", 0, 5},
+                                           SpacingCase{"SpaceAfterTheEarlier", 7, 0},
+                                           SpacingCase{"BothAddUp", 7, 5}),
+                         lesson::testing::byName);
+
 struct JustifyCase {
     const char* name;
     const char* align;
