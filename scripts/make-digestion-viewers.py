@@ -18,6 +18,7 @@ import os
 import sys
 
 import measure
+import viewer_labels
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 VIEWERS_DIR = os.path.join(REPO, "content", "summary", "viewers")
@@ -44,11 +45,9 @@ def block_of(t, where):
     anchors = [k for k in ANCHORS if k in t]
     kinds = [k for k in ("title", "label") if k in t]
     if len(anchors) != 1 or "top" not in t or len(kinds) != 1:
-        sys.exit(f"{TEXTS}: {where}: a text is a title or a label, and stands by one of left, right, "
+        sys.exit(f"{viewer_labels.SHOWN}: {where}: a text is a title or a label, and stands by one of left, right, "
                  f"center and by its top")
-    b = {"text": t[kinds[0]], "anchor": (ANCHORS[anchors[0]], t[anchors[0]], t["top"]), "label": None}
-    if "target" in t:
-        b["label"] = (t["target"], t["point"], t["from"]) if "from" in t else (t["target"], t["point"])
+    b = {"text": t[kinds[0]], "anchor": (ANCHORS[anchors[0]], t[anchors[0]], t["top"]), "entry": t}
     if kinds[0] == "title":
         b["title"] = True
     for key in ("size", "color", "frames"):
@@ -61,7 +60,7 @@ def block_of(t, where):
 
 def viewer_texts():
     """class -> (blocks, scheme items, scheme links) from TEXTS."""
-    doc = json.load(open(TEXTS, encoding="utf-8"))
+    doc = viewer_labels.load()
     out = {}
     mine = {v["class"] for v in VIEWERS}
     for v in doc["viewers"]:
@@ -174,17 +173,8 @@ def anchored(anchor, w):
 
 def element(name, b, frames):
     block = make_block(name, b)
-    e = {}
-    if frames:
-        e["frames"] = b.get("frames", [1, frames])
-    e["block"] = block
-    e["at"] = anchored(b["anchor"], block["box"][0])
-    if b["label"]:
-        target, point = b["label"][0], b["label"][1]
-        e["label"] = {"target": target, "point": point}
-        if len(b["label"]) > 2:
-            e["label"]["from"] = b["label"][2]
-    return e
+    return viewer_labels.element(block, anchored(b["anchor"], block["box"][0]), b["entry"],
+                                 b.get("frames", [1, frames]) if frames else None)
 
 
 # -- the scheme's blocks and artwork -----------------------------------------------------
@@ -200,7 +190,7 @@ def scheme_blocks(texts):
         text, cx, cy, kind = item
         size = 16 if kind == "root" else 14
         h = 2 + 0.892 * size + 2
-        out.append({"text": text, "anchor": ("c", cx, round(cy - h / 2, 2)), "label": None, "size": size,
+        out.append({"text": text, "anchor": ("c", cx, round(cy - h / 2, 2)), "entry": {}, "size": size,
                     "color": GREY})
     return out
 
@@ -293,8 +283,12 @@ def build():
             timeline.append(e)
         names = []
         for b in blocks:
-            name = f"__id{serial}_"
-            serial += 1
+            # An artwork text is no text block: it takes no instance name.
+            if viewer_labels.is_artwork(b["entry"]):
+                name = f"art{len(names)}"
+            else:
+                name = f"__id{serial}_"
+                serial += 1
             names.append(name)
             timeline.append(element(name, b, pages if pages > 1 else 0))
         h = v["size"][1]

@@ -14,6 +14,7 @@ import sys
 from pathlib import Path
 
 import measure
+import viewer_labels
 
 HERE = Path(__file__).resolve().parent
 CONTENT = HERE.parent / "content"
@@ -56,13 +57,18 @@ class Viewer:
         self.blocks = []   # timeline elements of the text blocks
 
     # ---- text -----------------------------------------------------------------
-    def _block(self, runs, align="start", space_before=0):
-        name = next_name()
-        para = {"align": align, "runs": runs}
-        if space_before:
-            para["spaceBefore"] = space_before
-        block = {"name": name, "box": [10, 10], "kind": "point", "lineBreak": "explicit", "verticalAlign": "top",
-                 "columnCount": "1", "paragraphs": [para]}
+    def _block(self, lines, align="start", space_before=0, artwork=False):
+        """A point block of one line per list of runs in `lines` (an artwork text's
+        block, which is no text block, takes no instance name)."""
+        paras = []
+        for runs in lines:
+            para = {"align": align, "runs": runs}
+            if space_before and len(lines) == 1:
+                para["spaceBefore"] = space_before
+            paras.append(para)
+        block = {} if artwork else {"name": next_name()}
+        block |= {"box": [10, 10], "kind": "point", "lineBreak": "explicit", "verticalAlign": "top",
+                  "columnCount": "1", "paragraphs": paras}
         block["box"] = measure.fit(M.layout(block)["box"])
         return block, block["box"]
 
@@ -89,9 +95,24 @@ class Viewer:
         style = "pictureLabel" if kind == "label" else "pictureTitle"
         size = t.get("size", 20 if kind == "label" else 24)
         colour = t.get("color", RED if kind == "title" else BLACK)
-        # A label is one text, or a list of runs that differ in weight or stand raised
-        # ({"text", "weight"?, "baselineShift"?}: ¹⁸O is a raised "18" before "O").
-        parts = t[kind] if isinstance(t[kind], list) else [{"text": t[kind]}]
+        # A label is one text, a list of runs that differ in weight or stand raised
+        # ({"text", "weight"?, "baselineShift"?}: ¹⁸O is a raised "18" before "O"), or a
+        # list of texts, one per line.
+        if isinstance(t[kind], list) and all(isinstance(p, str) for p in t[kind]):
+            lines = [[{"text": p}] for p in t[kind]]
+        else:
+            lines = [t[kind] if isinstance(t[kind], list) else [{"text": t[kind]}]]
+        lines = [self._runs(parts, t, style, size, colour) for parts in lines]
+        if kind == "label":
+            # a label of several lines centred on its x keeps them centred under each other
+            align = "center" if anchor == "c" and len(lines) > 1 else "end"
+            block, box = self._block(lines, align=align, space_before=5, artwork=viewer_labels.is_artwork(t))
+        else:
+            block, box = self._block(lines)
+        self.blocks.append(viewer_labels.element(block, self._place(box, x, y, anchor), t))
+
+    def _runs(self, parts, t, style, size, colour):
+        """The runs of one line of text `t`, in its style, size and colour."""
         runs = []
         for part in parts:
             run = {"style": style, "size": size, "color": colour}
@@ -105,16 +126,7 @@ class Viewer:
             if "weight" in run:
                 self.typefaces = ["Font2_9", "Font_5"]  # the normal weight's face first
             runs.append(run)
-        if kind == "label":
-            block, box = self._block(runs, align="end", space_before=5)
-        else:
-            block, box = self._block(runs)
-        element = {"block": block, "at": self._place(box, x, y, anchor)}
-        if "target" in t:
-            element["label"] = {"target": t["target"], "point": list(t["point"])}
-            if "from" in t:
-                element["label"]["from"] = t["from"]
-        self.blocks.append(element)
+        return runs
 
     # ---- art --------------------------------------------------------------------
     def picture(self, body, defs="", suffix=""):
@@ -169,7 +181,7 @@ def viewer(fn):
 
 def texts():
     """The texts of each viewer, by class, from the one file a person edits."""
-    doc = json.loads(TEXTS.read_text(encoding="utf-8"))
+    doc = viewer_labels.load()
     return {v["class"]: v["texts"] for v in doc["viewers"]}
 
 
@@ -736,6 +748,19 @@ def bolt(x, y, s=1, ident="energy"):
             f'L2 -6 Z" fill="#ffca28" stroke="#f57f17" stroke-width="2" stroke-linejoin="round"/></g>')
 
 
+def atp(x, y, ident="atp"):
+    """ATP as textbooks draw it: the adenosine part (a rounded block) and a chain of its
+    three phosphate groups, the last bond drawn wavy as the one rich in energy."""
+    out = [f'<rect x="{x - 38}" y="{y - 13}" width="34" height="26" rx="8" fill="#90caf9" stroke="#1565c0" stroke-width="2"/>']
+    for k in range(3):
+        px = x + 8 + k * 16
+        out.append(f'<circle cx="{px}" cy="{y}" r="7" fill="#ffca28" stroke="#f57f17" stroke-width="2"/>')
+    out.append(f'<path d="M{x - 4} {y} L{x + 1} {y}" stroke="#424242" stroke-width="2"/>')
+    out.append(f'<path d="M{x + 15} {y} L{x + 17} {y}" stroke="#424242" stroke-width="2"/>')
+    out.append(f'<path d="M{x + 31} {y} q1 -3 2 0" fill="none" stroke="#424242" stroke-width="2"/>')
+    return f'<g id="{ident}">{"".join(out)}</g>'
+
+
 def drop(x, y, s=1, ident="water"):
     return (f'<g id="{ident}"><path transform="translate({x} {y}) scale({s})" d="M0 -20 C8 -8 14 0 14 8 C14 16 7 21 0 21 '
             f'C-7 21 -14 16 -14 8 C-14 0 -8 -8 0 -20 Z" fill="#4fc3f7" stroke="#0277bd" stroke-width="2"/></g>')
@@ -765,9 +790,9 @@ def p12():
                 'stroke-width="2"/><circle cx="350" cy="434" r="6" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/>'
                 '<circle cx="376" cy="434" r="6" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/></g>')
     body.append(flow("M400 456 L428 500", "#6a1b9a", 3.5, (430, 503, 58), 11))
-    # the energy kept as a chemical compound
-    body.append(flow("M336 318 L380 338", "#f9a825", 3.5, (383, 339, 24), 10))
-    body.append(bolt(404, 344, 1.1))
+    # the light's energy kept in a chemical compound: ATP, made from ADP and phosphate
+    body.append(flow("M336 318 L372 334", "#f9a825", 3.5, (375, 335, 24), 10))
+    body.append(atp(412, 344))
     v.picture("\n".join(body) + "\n")
     return v
 

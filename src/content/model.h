@@ -41,7 +41,7 @@ struct Element {
     int first = 1, last = 1; // frame range within the holder (the root: absolute root frames)
     std::vector<Keyframe> keys;
     std::shared_ptr<const text::BlockDesc> block;  // blocks and artwork texts
-    std::optional<Label> label;                     // blocks that name a part of their holder's artwork
+    std::optional<Label> label;                     // texts (blocks, artwork texts) that name a part of their holder's artwork
     nlohmann::json args;                            // configuration for a child's behaviour
     std::map<std::string, std::pair<double, double>> offsets;  // moves named elements of a child
     std::string source;      // "file#/json/pointer", for messages

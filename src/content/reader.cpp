@@ -98,7 +98,7 @@ Fields elementFields(JsonReader& r, const json& j, const JsonPointer& at, Elemen
     case ElementKind::ArtText:
         if (j.contains("pageText"))
             return Fields(r, j, at, "a pageText element", {"pageText", "name", "scene", "frames", "at", "keys"});
-        return Fields(r, j, at, "an artText element", {"artText", "name", "scene", "frames", "at", "keys"});
+        return Fields(r, j, at, "an artText element", {"artText", "name", "label", "scene", "frames", "at", "keys"});
     case ElementKind::Sound: return Fields(r, j, at, "a sound element", {"sound", "scene", "frames"});
     }
     return Fields(r, j, at, "an element", {});
@@ -221,10 +221,12 @@ void readText(const Fields& f, Element& e, const text::Styles& styles) {
     if (e.kind == ElementKind::Block) {
         // Artwork texts are not instances: only a block needs its name.
         if (e.name.empty()) f.reader().fail(f.at(key) / "name", "a text block needs its instance name");
-        readLabel(f, e);
     } else {
         e.name = f.string("name", Need::Optional).value_or("");
     }
+    // A label names a part of the holder's picture: a text block, or an artwork
+    // text where the viewer's blocks leave no room for one more.
+    if (key != std::string("pageText")) readLabel(f, e);
 }
 
 std::optional<ElementKind> kindOf(const json& j) {
@@ -292,11 +294,13 @@ ErrorOr<Element> readElement(const ClassDesc& holder, const json& j, const Place
     if (!j.is_object()) return at.error("an element is an object");
     std::optional<ElementKind> kind = kindOf(j);
     if (!kind) return at.error("an element has exactly one of art, child, block, artText, pageText, sound");
-    if (*kind != ElementKind::Block && j.contains("label"))
-        return (at / "label").error("only a text block carries a label");
+    if ((*kind != ElementKind::Block && *kind != ElementKind::ArtText) || j.contains("pageText")) {
+        if (j.contains("label")) return (at / "label").error("only a text block or an artwork text carries a label");
+    }
     if (where == Holder::Face &&
-        (j.contains("child") || j.contains("sound") || j.contains("pageText") || j.contains("frames")))
-        return at.error("a button face holds art and text only, without frames");
+        (j.contains("child") || j.contains("sound") || j.contains("pageText") || j.contains("frames") ||
+         j.contains("label")))
+        return at.error("a button face holds art and text only, without frames or labels");
     JsonReader r(at.origin());
     Fields f = elementFields(r, j, at.ptr, *kind);
     Element e;

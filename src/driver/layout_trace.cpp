@@ -26,10 +26,11 @@ std::string hex(std::uint32_t colour) {
     return buf;
 }
 
-// One block: where it stands on the stage, its box, and each line with its
+// One block: where it stands on the stage, its box, the part of the picture it
+// names with where its leader ends (on the stage), and each line with its
 // baseline, its extent and its runs (typeface, size, colour, extent, glyphs).
 void traceBlock(std::ostream& out, const Stage& stage, const Element& e, const Matrix& toStage,
-                const std::string& holder) {
+                const Matrix& holderToStage, const std::string& holder) {
     const text::Layout& l = *stage.layouts().get(*e.block);
     double x = 0, y = 0;
     toStage.apply(x, y);
@@ -40,6 +41,11 @@ void traceBlock(std::ostream& out, const Stage& stage, const Element& e, const M
             << num(toStage.yy);
     out << " box " << num(l.width) << " x " << num(l.height) << " stored " << num(l.storedWidth) << " x "
         << num(l.storedHeight) << "\n";
+    if (e.label) {
+        double px = e.label->x, py = e.label->y;
+        holderToStage.apply(px, py);
+        out << "  names " << e.label->target << ", leader to " << num(px) << " " << num(py) << "\n";
+    }
     for (const text::Line& line : l.lines) {
         out << "  line paragraph " << line.paragraph + 1 << " baseline " << num(line.baseline) << " from "
             << num(line.left) << " to " << num(line.right) << " \"" << text::encodeUtf8(line.visual) << "\"\n";
@@ -65,7 +71,7 @@ void traceClip(std::ostream& out, const Stage& stage, const Clip& clip) {
     for (const Element& e : clip.cls().timeline) {
         if (!e.shownOn(clip.frame())) continue;
         if (e.block && (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText)) {
-            traceBlock(out, stage, e, times(placementMatrix(clip.placementOf(e)), here), holder);
+            traceBlock(out, stage, e, times(placementMatrix(clip.placementOf(e)), here), here, holder);
             continue;
         }
         std::shared_ptr<DisplayObject> child = e.kind == ElementKind::Child ? clip.childFor(e) : nullptr;
@@ -77,7 +83,7 @@ void traceClip(std::ostream& out, const Stage& stage, const Clip& clip) {
                 for (const Element& fe : b->cls().faces[int(f)])
                     if (fe.block && fe.kind == ElementKind::Block)
                         traceBlock(out, stage, fe, times(placementMatrix(fe.placementAt(1)), b->stageMatrix()),
-                                   b->path() + " (" + b->cls().name + ", " + faceName(f) + " face)");
+                                   b->stageMatrix(), b->path() + " (" + b->cls().name + ", " + faceName(f) + " face)");
         }
     }
 }

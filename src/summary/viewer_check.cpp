@@ -13,6 +13,7 @@
 #include "content/model.h"
 #include "summary/picture_viewer.h"
 #include "text/layout.h"
+#include "text/utf.h"
 
 namespace lesson {
 
@@ -103,6 +104,18 @@ struct Item {
     }
 };
 
+// How a message names what a viewer shows.
+std::string nameOf(const Item& i) {
+    if (i.kind == Item::Arrow) return "arrow \"" + i.element->name + "\"";
+    if (i.kind == Item::Picture) return "artwork \"" + i.element->asset + "\"";
+    if (i.element->kind == ElementKind::Block) return "text block \"" + i.element->name + "\"";
+    // An artwork text has no instance name: it is named by its words.
+    std::u32string words;
+    for (const text::Paragraph& p : i.element->block->paragraphs)
+        for (const text::Run& r : p.runs) words += r.text;
+    return "artwork text \"" + text::encodeUtf8(words) + "\"";
+}
+
 LabelBox placed(const Element& e, double w, double h) {
     Placement p = e.placementAt(e.first);
     return {p.x, p.y, p.x + w * p.sx, p.y + h * p.sy};
@@ -130,7 +143,7 @@ private:
 std::vector<Item> ViewerChecker::items(const ClassDesc& viewer) {
     std::vector<Item> out;
     for (const Element& e : viewer.timeline) {
-        if (e.kind == ElementKind::Block) {
+        if (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText) {
             text::Layout layout = text::layoutBlock(*e.block, *lesson_.typefaces);
             out.push_back({Item::Text, &e, placed(e, layout.width, layout.height)});
         } else if (e.kind == ElementKind::Art) {
@@ -162,9 +175,7 @@ void ViewerChecker::check(const ClassDesc& viewer) {
     std::vector<Item> all = items(viewer);
     for (size_t i = 0; i < all.size(); ++i) {
         const Item& a = all[i];
-        const std::string what = a.kind == Item::Text ? "text block \"" + a.element->name + "\""
-                                 : a.kind == Item::Arrow ? "arrow \"" + a.element->name + "\""
-                                                         : "artwork \"" + a.element->asset + "\"";
+        const std::string what = nameOf(a);
         if (!a.box.inside(place))
             fail(*a.element, "", what + " at " + a.box.text() + " reaches outside the viewer's place " +
                                      place.text() + " (" + viewer.name + ")");
@@ -173,9 +184,7 @@ void ViewerChecker::check(const ClassDesc& viewer) {
             const Item& b = all[k];
             if (b.kind == Item::Picture || (a.kind == Item::Arrow && b.kind == Item::Arrow)) continue;
             if (a.sharesFrames(b) && a.box.overlaps(b.box))
-                fail(*b.element, "", (b.kind == Item::Text ? "text block \"" + b.element->name + "\""
-                                                           : "arrow \"" + b.element->name + "\"") +
-                                         " at " + b.box.text() + " overlaps " + what + " at " + a.box.text());
+                fail(*b.element, "", nameOf(b) + " at " + b.box.text() + " overlaps " + what + " at " + a.box.text());
         }
         if (a.kind == Item::Text && a.element->label) checkLabel(a, all);
     }
@@ -215,10 +224,7 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
         if (&other == &item || other.kind == Item::Picture || !other.sharesFrames(item)) continue;
         if (crosses(l, other.box))
             fail(*item.element, "/label",
-                 "the leader line crosses " +
-                     (other.kind == Item::Text ? "text block \"" + other.element->name + "\""
-                                               : "arrow \"" + other.element->name + "\"") +
-                     " at " + other.box.text());
+                 "the leader line crosses " + nameOf(other) + " at " + other.box.text());
     }
 }
 
@@ -236,7 +242,7 @@ ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
         // Elsewhere a leader would be drawn without these checks.
         for (const Element& e : c.timeline)
             if (e.label)
-                errors.push_back(Error{e.source + "/label", "only the text blocks of a picture viewer carry labels"});
+                errors.push_back(Error{e.source + "/label", "only the texts of a picture viewer carry labels"});
     }
     return errors;
 }

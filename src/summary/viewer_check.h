@@ -1,6 +1,6 @@
 // The build's checks of the picture viewers: every text, picture and arrow of a
-// viewer lies inside its place (params "size"); no two texts shown together
-// overlap, none covers an arrow; each label names an element of the viewer's
+// viewer (its text blocks and artwork texts alike) lies inside its place (params
+// "size"); no two texts shown together overlap, none covers an arrow; each label names an element of the viewer's
 // artwork, its point lies inside that element's box, and its leader line crosses
 // no other text and no arrow. Where the place itself stands (on the stage, clear
 // of the page's texts) is checked with every other text's place (content/text_checks.h).

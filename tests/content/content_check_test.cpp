@@ -129,7 +129,7 @@ const BadContent kUnknownKeys[] = {
     {"UnknownKeyInPageText", kBad, clip(R"({"pageText": )" + kLabel + R"(, "wrap": true})"),
      "bad/f.json#/classes/0/timeline/0/wrap: unknown field \"wrap\""},
     {"LabelOnAPageText", kBad, clip(R"({"pageText": )" + kLabel + R"(, "label": {}})"),
-     "bad/f.json#/classes/0/timeline/0/label: only a text block carries a label"},
+     "bad/f.json#/classes/0/timeline/0/label: only a text block or an artwork text carries a label"},
     {"ChildKeyOnArtElement", kBad, clip(R"({"art": "shell/art/menu-back.svg", "class": "ExitB_5"})"),
      "bad/f.json#/classes/0/timeline/0/class: unknown field \"class\""},
     {"UnknownKeyInSoundElement", kBad, clip(R"({"sound": "exercises/sounds/right.ogg", "at": [0, 0]})"),

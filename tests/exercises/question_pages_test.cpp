@@ -45,7 +45,7 @@ const Form kForms[] = {
     {11, "M1Q11_27", 2, P, 670.25, 84, 1, 12, P, 328, 192},
     {12, "M1Q12_29", 2, P, 670.25, 84, 1, 12, P, 328, 192},
     {13, "M1Q13_30", 2, P, 630.25, 84, 1, 12, P, 313.45, 211.5},
-    {14, "M1Q14_31", 2, P, 670.25, 84, 1, 0, P, 352.4, 192},
+    {14, "M1Q14_31", 2, P, 670.25, 84, 2, 0, P, 352.4, 192},
     {15, "M1Q15_32", 2, P, 670.25, 84, 1, 12, P, 328, 192},
     {16, "M1Q16_33", 2, P, 670.25, 84, 1, 12, P, 328, 192},
     {17, "M1Q17_34", 2, P, 670.25, 84, 1, 12, P, 328, 192},
@@ -138,7 +138,7 @@ TEST_P(QuestionPageForm, HoldsItsForm) {
     }
 
     // The dot leader opens the stem's last non-empty paragraph (page 10 after five spaces);
-    // page 14's stem has none, its closing full stop stored first.
+    // page 14's stem has none: each of its two statements has its full stop stored first.
     const text::Paragraph* last = nullptr;
     for (const text::Paragraph& p : stem.paragraphs)
         if (!textOf(p).empty()) last = &p;
@@ -209,11 +209,13 @@ TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
         EXPECT_TRUE(std::all_of(t.begin(), t.end(), [](char32_t c) { return c == U' ' || (c >= U'A' && c <= U'Z'); }))
             << "choice " << i / 2 + 1;
     }
-    // Pages 18 and 26: subscript digits in choices 2 and 3 only, each a 2 of its own run.
+    // Pages 18 and 26: subscript digits only in the formulas of choices 2 and 3 of
+    // page 18 and choice 3 of page 26 (H2O), each a 2 of its own run.
     for (const char* cls : {"M1Q18_35", "M1Q26_43"}) {
         const text::BlockDesc& c = *blocks(cls)[1];
+        const bool page18 = std::string(cls) == "M1Q18_35";
         EXPECT_FALSE(subscripted(c.paragraphs[0])) << cls;
-        EXPECT_TRUE(subscripted(c.paragraphs[2])) << cls;
+        EXPECT_EQ(subscripted(c.paragraphs[2]), page18) << cls;
         EXPECT_TRUE(subscripted(c.paragraphs[4])) << cls;
         for (const text::Paragraph& p : c.paragraphs)
             for (const text::Run& r : p.runs)

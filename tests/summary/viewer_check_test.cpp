@@ -1,7 +1,7 @@
 // The build turns away a picture viewer whose labels point at nothing or beside
 // the part they name, whose texts leave its place or cover each other or its
-// arrows, or whose leader lines cross another text. Each case is the small good
-// viewer below with one fault put in.
+// arrows, or whose leader lines cross another text, whether a label is a text block
+// or an artwork text. Each case is the small good viewer below with one fault put in.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -104,6 +104,15 @@ TEST_P(ViewerCheck, TurnsTheFaultAway) {
 
 json& label(json& v) { return v["timeline"][kLabel]; }
 
+// A label drawn as an artwork text (no instance name), naming the root, added last
+// (timeline/5): where a viewer's blocks leave no room, its extra labels are these.
+json& addArtworkLabel(json& v) {
+    json text = block("", "جذر");
+    text.erase("name");
+    v["timeline"].push_back({{"artText", text}, {"at", {80, 130}}, {"label", {{"target", "root"}, {"point", {40, 150}}}}});
+    return v["timeline"].back();
+}
+
 // A clip of one text, as a page's overlay is: placed beside the viewer or in its place.
 const char* kOverlay = R"({"class": "FixOverlay_1", "type": "clip", "frames": 1, "typefaces": ["Font_5"], "timeline": [
   {"block": {"name": "__fxOverlay_", "box": [40, 25], "kind": "point", "lineBreak": "explicit",
@@ -168,13 +177,46 @@ const Fault kFaults[] = {
     {"LabelFieldUnknown", [](json& v, json&) { label(v)["label"]["dot"] = true; },
      "timeline/2/label/dot: unknown label field"},
     {"LabelOnArtwork", [](json& v, json&) { v["timeline"][0]["label"] = {{"target", "leaf"}, {"point", {170, 80}}}; },
-     "timeline/0/label: only a text block carries a label"},
+     "timeline/0/label: only a text block or an artwork text carries a label"},
     {"LabelOutsideAViewer",
      [](json& v, json&) {
          v["behaviour"] = "PlayOnce";
          v.erase("params");
      },
-     "timeline/2/label: only the text blocks of a picture viewer carry labels"},
+     "timeline/2/label: only the texts of a picture viewer carry labels"},
+    {"ArtworkLabelOutsideAViewer",
+     [](json& v, json&) {
+         v["behaviour"] = "PlayOnce";
+         v.erase("params");
+         v["timeline"].erase(kLabel);
+         addArtworkLabel(v);
+     },
+     "timeline/4/label: only the texts of a picture viewer carry labels"},
+    // The same checks hold a label drawn as an artwork text.
+    {"ArtworkLabelPasses", [](json& v, json&) { addArtworkLabel(v); }, ""},
+    {"ArtworkLabelTargetMissing", [](json& v, json&) { addArtworkLabel(v)["label"]["target"] = "stalk"; },
+     "timeline/5/label/target: no element with id \"stalk\""},
+    {"ArtworkLabelPointOutsideItsPart", [](json& v, json&) { addArtworkLabel(v)["label"]["point"] = {100, 150}; },
+     "timeline/5/label/point: point [100.000000, 150.000000] lies outside \"root\" at [20.00, 140.00]-[60.00, 160.00]"},
+    {"ArtworkLabelOverlapsABlock", [](json& v, json&) { addArtworkLabel(v)["at"] = {40, 80}; },
+     "artwork text \"جذر\" at [40.00, 80.00]"},
+    {"ArtworkLabelOutsideThePlace", [](json& v, json&) { addArtworkLabel(v)["at"] = {285, 130}; },
+     "reaches outside the viewer's place [0.00, 0.00]-[300.00, 200.00]"},
+    {"ArtworkLabelLeaderCrossesABlock",
+     [](json& v, json&) {
+         json& e = addArtworkLabel(v);
+         e["at"] = {200, 130};
+         e["label"]["point"] = {30, 150};
+         v["timeline"].push_back({{"block", block("__fxOther_", "عرق")}, {"at", {100, 135}}});
+     },
+     "timeline/5/label: the leader line crosses text block \"__fxOther_\""},
+    {"LabelOnAButtonFace",
+     [](json&, json&) {},
+     "faces/up/0: a button face holds art and text only, without frames or labels",
+     R"({"class": "FixButton_1", "type": "button", "hit": [0, 0, 10, 10], "typefaces": ["Font_5"], "faces": {
+  "up": [{"artText": {"box": [40, 25], "kind": "point", "lineBreak": "explicit",
+             "paragraphs": [{"runs": [{"style": "pictureLabel", "text": "نص"}]}]},
+          "label": {"target": "leaf", "point": [1, 1]}}], "over": [], "down": []}})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ViewerCheck, ::testing::ValuesIn(kFaults),
