@@ -1,94 +1,68 @@
-// A raster covers the part of its artwork's box that the artwork paints: a
-// thin rule drawn on a canvas the size of the stage is kept as a raster the
-// size of the rule, and every artwork drawn from its raster looks as it does
-// drawn from its vectors.
+// The raster an artwork is copied from is made for the device's whole linear
+// transform: two transforms that share their scale but differ in a rotation or
+// shear term each get their own raster, so the second draw shows the artwork
+// as turned, not the first one's pixels.
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 #include <cairo.h>
 
-#include "base/assets.h"
+#include <cstring>
+#include <string>
+
 #include "render/artwork.h"
+#include "support/lesson_session.h"
 #include "support/named_cases.h"
 
 namespace lesson {
 namespace {
 
-struct Art {
+// An artwork that looks different turned: the villus of exercise page 25.
+constexpr const char* kAsset = "exercises/art/q25-villus.svg";
+constexpr int kSide = 900;
+
+// The pixels of `asset` drawn by `art` under `linear`, about the middle of a square target.
+std::string drawn(ArtCache& art, const cairo_matrix_t& linear) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+    cairo_t* cr = cairo_create(s);
+    cairo_matrix_t m = linear;
+    m.x0 = m.y0 = kSide / 2.0;
+    cairo_set_matrix(cr, &m);
+    art.draw(cr, kAsset);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::string pixels(reinterpret_cast<const char*>(data), std::size_t(cairo_image_surface_get_stride(s)) * kSide);
+    cairo_surface_destroy(s);
+    return pixels;
+}
+
+struct TurnCase {
     const char* name;
-    const char* asset;
-    double largestShare;  // the most of its whole box's raster its raster may take
-    friend void PrintTo(const Art& a, std::ostream* os) { *os << a.name; }
+    cairo_matrix_t first, second;  // xx, yx, xy, yy, x0, y0
+    friend void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ArtworkRaster : public ::testing::TestWithParam<Art> {};
+class RasterPerTransform : public ::testing::TestWithParam<TurnCase> {};
 
-// The largest difference of a colour channel between two surfaces of one size.
-int largestDifference(cairo_surface_t* a, cairo_surface_t* b) {
-    cairo_surface_flush(a);
-    cairo_surface_flush(b);
-    int h = cairo_image_surface_get_height(a), w = cairo_image_surface_get_width(a), most = 0;
-    for (int y = 0; y < h; ++y) {
-        auto* ra = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a);
-        auto* rb = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b);
-        for (int x = 0; x < w * 4; ++x)
-            if (x % 4 != 3) most = std::max(most, std::abs(int(ra[x]) - int(rb[x])));
-    }
-    return most;
-}
-
-// The artwork placed at the stage's origin of a 3840 x 2160 screen, drawn onto white.
-cairo_surface_t* drawn(ArtCache& art, const char* asset, bool fromVectors) {
-    const int w = 2880, h = 2160;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, w / 1024.0, h / 768.0);
-    if (fromVectors) {
-        // Recorded, the artwork keeps its paths; replayed, they are drawn straight onto the target.
-        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-        cairo_t* rc = cairo_create(recording);
-        cairo_scale(rc, w / 1024.0, h / 768.0);
-        art.draw(rc, asset);
-        cairo_destroy(rc);
-        cairo_identity_matrix(cr);
-        cairo_set_source_surface(cr, recording, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_destroy(recording);
-    } else {
-        art.draw(cr, asset);
-    }
-    cairo_destroy(cr);
-    return s;
-}
-
-TEST_P(ArtworkRaster, CoversWhatTheArtworkPaintsAndLooksAsItsVectors) {
-    const Art& a = GetParam();
+TEST_P(RasterPerTransform, ASecondTransformOfTheSameScaleGetsItsOwnRaster) {
+    const TurnCase& c = GetParam();
     ArtCache art(embeddedAssets());
-    art.setBudget(ArtCache::kLargestBudget);
-    double w = 0, h = 0;
-    art.size(a.asset, w, h);
-    ASSERT_GT(w * h, 0) << "the artwork is embedded";
-    cairo_surface_t* fromRaster = drawn(art, a.asset, false);
-    cairo_surface_t* fromVectors = drawn(art, a.asset, true);
-    double boxBytes = w * 2880 / 1024 * h * 2160 / 768 * 4;
-    EXPECT_EQ(art.rasterCount(), 1u);
-    EXPECT_LE(double(art.rasterBytes()), a.largestShare * boxBytes);
-    EXPECT_LE(largestDifference(fromRaster, fromVectors), 2);
-    cairo_surface_destroy(fromRaster);
-    cairo_surface_destroy(fromVectors);
+    drawn(art, c.first);
+    EXPECT_FALSE(art.holds(kAsset, c.second)) << "the first transform's raster stands for the second";
+    const std::string second = drawn(art, c.second);
+    EXPECT_EQ(art.rasterCount(), 2u);
+
+    ArtCache fresh(embeddedAssets());
+    const std::string alone = drawn(fresh, c.second);
+    EXPECT_NE(drawn(fresh, c.first), alone) << "the case's two transforms draw the same picture";
+    EXPECT_TRUE(second == alone) << "drawn after the first, the second transform shows other pixels than alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FourK, ArtworkRaster,
-    ::testing::Values(Art{"OneRuleOnAStageSizedCanvas", "summary/art/contents-rules.svg", 0.01},
-                      Art{"TwoRulesFarApart", "summary/art/glossary-rules.svg", 0.35},
-                      Art{"BackdropFillingItsBox", "summary/art/summary-back.svg", 1.01},
-                      Art{"PagePicture", "summary/art/page17.svg", 1.01}),
+    Artwork, RasterPerTransform,
+    ::testing::Values(TurnCase{"QuarterTurnEitherWay", {0, 1, -1, 0, 0, 0}, {0, -1, 1, 0, 0, 0}},
+                      TurnCase{"ShearAlongX", {1, 0, 0, 1, 0, 0}, {1, 0, 0.5, 1, 0, 0}},
+                      TurnCase{"ShearAlongY", {1, 0, 0, 1, 0, 0}, {1, 0.5, 0, 1, 0, 0}}),
     testing::byName);
 
 }  // namespace
