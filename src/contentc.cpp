@@ -19,6 +19,7 @@
 #include "base/assets.h"
 #include "base/json_reader.h"
 #include "base/safe_write.h"
+#include "content/compiled.h"
 #include "content/embed.h"
 #include "content/loader.h"
 #include "content/text_checks.h"
@@ -181,6 +182,8 @@ int main(int argc, char** argv) {
     }
     if (!errors.empty()) return report(errors);
     if (!tracesDir.empty()) return writeTraces(*lesson.value(), store, tracesDir);
+    // The records as checked, for the program to load without reading any JSON.
+    store.add(lesson::kCompiledPath, lesson::compileLesson(*lesson.value()));
     if (lesson::ErrorOr<void> written = lesson::writeEmbedding(store, outDir); written.isError())
         return report(written.errors());
     // The key terms the glossary lists, one a line with its defining page, for review.

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "content/compiled.h"
 #include "content/loader.h"
 #include "runtime/behaviour.h"
 #include "base/assets.h"
@@ -53,10 +54,11 @@ int exportError(const std::string& message) {
 }
 
 std::unique_ptr<Lesson> loadEmbedded(const BehaviourRegistry& behaviours) {
-    ErrorOr<std::unique_ptr<Lesson>> lesson = loadLesson(embeddedAssets(), behaviours, ContentChecks::Records);
+    // The records as the build read and checked them, compiled: no text is parsed.
+    ErrorOr<std::unique_ptr<Lesson>> lesson = loadCompiledLesson(embeddedAssets(), behaviours);
     if (!lesson.isError()) return lesson.release();
-    // The content was checked when the program was built; this only guards
-    // against a binary assembled by other means.
+    // The image is written by the build that made this binary; this only guards
+    // against a binary assembled by other means, or damaged.
     for (const Error& e : lesson.errors()) std::fprintf(stderr, "lesson: %s\n", e.text().c_str());
     return nullptr;
 }

@@ -154,6 +154,11 @@ ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) 
 
 ErrorOr<std::unique_ptr<Typefaces>> Typefaces::load(const AssetStore& store) {
     std::vector<TypefaceEntry> entries = TRY(readTypefaceManifest(store.text("typefaces.json")));
+    return fromEntries(store, entries);
+}
+
+ErrorOr<std::unique_ptr<Typefaces>> Typefaces::fromEntries(const AssetStore& store,
+                                                           const std::vector<TypefaceEntry>& entries) {
     std::unique_ptr<Typefaces> out(new Typefaces);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TypefaceEntry& e = entries[i];

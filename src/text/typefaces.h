@@ -111,6 +111,9 @@ public:
     // An error (its place a pointer into the manifest) when the manifest or a
     // face is missing or unreadable.
     static ErrorOr<std::unique_ptr<Typefaces>> load(const AssetStore& store);
+    // The same from entries read already (the manifest as the build checked it).
+    static ErrorOr<std::unique_ptr<Typefaces>> fromEntries(const AssetStore& store,
+                                                           const std::vector<TypefaceEntry>& entries);
     ~Typefaces();
 
     // The typeface of exactly this family and weight; null when none has them.
