@@ -616,26 +616,28 @@ def leaf_blade(cx, cy, w, h, fill, extra=""):
 @viewer
 def p08b():
     v = Viewer("Pictuer08_63", 8, (480, 254), [30, 414], child="V2")
-    cy, w, h = 124, 120, 150
-    body = [f'<clipPath id="blade"><path d="M120 {cy - h / 2} C{120 + w * 0.62} {cy - h * 0.38} {120 + w * 0.56} '
-            f'{cy + h * 0.3} 120 {cy + h / 2} C{120 - w * 0.56} {cy + h * 0.3} {120 - w * 0.62} {cy - h * 0.38} 120 '
+    cy, w, h = 120, 104, 136
+    lx, rx, dx = 172, 390, 281     # the tested leaf, the leaf on the plant, the dropper
+    body = [f'<clipPath id="blade"><path d="M{lx} {cy - h / 2} C{lx + w * 0.62} {cy - h * 0.38} {lx + w * 0.56} '
+            f'{cy + h * 0.3} {lx} {cy + h / 2} C{lx - w * 0.56} {cy + h * 0.3} {lx - w * 0.62} {cy - h * 0.38} {lx} '
             f'{cy - h / 2} Z"/></clipPath>']
     # right: the leaf on the plant in light, a strip of black paper across it
-    body.append(leaf_blade(360, cy, w, h, "#66bb6a"))
-    body.append(f'<rect x="{360 - w / 2}" y="{cy - 14}" width="{w}" height="28" rx="3" fill="#263238"/>')
-    body.append(sun(450, 62, 14, 10, 8))
+    body.append(leaf_blade(rx, cy, w, h, "#66bb6a"))
+    body.append(f'<g id="strip"><rect x="{rx - w / 2}" y="{cy - 14}" width="{w}" height="28" rx="3" fill="#263238"/></g>')
+    body.append(sun(450, 52, 14, 10, 8))
     # the step between: boiled, then tested with iodine
-    body.append(flow(f"M282 {cy} L208 {cy}", "#8d6e63", 4, (204, cy, 180), 12))
+    body.append(flow(f"M{rx - 56} {cy} L{lx + 56} {cy}", "#8d6e63", 4, (lx + 52, cy, 180), 12))
     # a dropper of iodine solution
-    body.append(f'<path d="M239 {cy - 70} Q239 {cy - 86} 245 {cy - 86} Q251 {cy - 86} 251 {cy - 70} Z" fill="#8d6e63"/>'
-                f'<path d="M241 {cy - 70} L249 {cy - 70} L247 {cy - 30} L243 {cy - 30} Z" fill="#d7ccc8" stroke="#8d6e63" '
-                f'stroke-width="1.5"/><path d="M245 {cy - 24} Q250 {cy - 16} 245 {cy - 12} Q240 {cy - 16} 245 {cy - 24} Z" '
-                f'fill="#8d4a18"/>')
-    # left: the same leaf after the iodine test: blue-black where it had light,
-    # yellowish brown under the strip, where no starch was made
-    body.append(f'<g clip-path="url(#blade)"><rect x="40" y="{cy - h / 2}" width="160" height="{h}" fill="#283593"/>'
-                f'<rect x="40" y="{cy - 14}" width="160" height="28" fill="#d4a24c"/></g>')
-    body.append(leaf_blade(120, cy, w, h, "none"))
+    body.append(f'<g id="iodine"><path d="M{dx - 6} {cy - 70} Q{dx - 6} {cy - 86} {dx} {cy - 86} Q{dx + 6} {cy - 86} '
+                f'{dx + 6} {cy - 70} Z" fill="#8d6e63"/><path d="M{dx - 4} {cy - 70} L{dx + 4} {cy - 70} L{dx + 2} {cy - 30} '
+                f'L{dx - 2} {cy - 30} Z" fill="#d7ccc8" stroke="#8d6e63" stroke-width="1.5"/><path d="M{dx} {cy - 24} '
+                f'Q{dx + 5} {cy - 16} {dx} {cy - 12} Q{dx - 5} {cy - 16} {dx} {cy - 24} Z" fill="#8d4a18"/></g>')
+    # left: the same leaf after the iodine test: blue-black where it had light (starch),
+    # the iodine's own brown under the strip, where no starch was made
+    body.append(f'<g clip-path="url(#blade)"><g id="starch-part"><rect x="{lx - 80}" y="{cy - h / 2}" width="160" '
+                f'height="{h}" fill="#283593"/></g><g id="no-starch-part"><rect x="{lx - 80}" y="{cy - 14}" width="160" '
+                f'height="28" fill="#d4a24c"/></g></g>')
+    body.append(leaf_blade(lx, cy, w, h, "none"))
     v.picture("\n".join(body) + "\n")
     return v
 
@@ -669,8 +671,8 @@ def p10():
         (0, "#7b1fa2"), (0.12, "#3949ab"), (0.3, "#1e88e5"), (0.4, "#00acc1"), (0.5, "#43a047"), (0.6, "#c0ca33"),
         (0.68, "#fdd835"), (0.77, "#fb8c00"), (0.88, "#e53935"), (1, "#b71c1c")))
     body = [grid,
-            f'<rect x="{ax0}" y="{ay1 + 8}" width="{ax1 - ax0}" height="18" fill="url(#spectrum)"/>',
-            f'<path d="{path(chl_a)}" fill="none" stroke="#1b5e20" stroke-width="3.5"/>',
+            f'<g id="spectrum-bar"><rect x="{ax0}" y="{ay1 + 8}" width="{ax1 - ax0}" height="18" fill="url(#spectrum)"/></g>',
+            f'<g id="chl-a"><path d="{path(chl_a)}" fill="none" stroke="#1b5e20" stroke-width="3.5"/></g>',
             f'<path d="{path(chl_b)}" fill="none" stroke="#7cb342" stroke-width="3.5" stroke-dasharray="9 6"/>',
             f'<path d="M{ax0} {ay0 - 6} L{ax0} {ay1} L{ax1 + 6} {ay1}" fill="none" stroke="#212121" stroke-width="2.5"/>',
             arrowhead(ax0, ay0 - 12, -90, "#212121", 10), arrowhead(ax1 + 12, ay1, 0, "#212121", 10)]
