@@ -40,8 +40,8 @@ std::string nameOf(const Element& e) {
 // A text of a clip, where it stands in the clip and on which of its frames.
 struct Placed {
     const Element* element;
-    Box extent;             // its box grown by its ink
-    std::vector<Box> ink;   // each line's ink
+    Box extent;               // its box grown by its line extents
+    std::vector<Box> lines;   // each line's extent
     int first, last;
 
     bool sharesFrames(int f, int l) const { return first <= l && f <= last; }
@@ -70,7 +70,7 @@ private:
         if (reported_.insert(where + message).second) errors_.push_back(Error{where, message});
     }
     const text::Layout& layout(const Element& e);
-    std::vector<Box> ink(const Element& e);
+    std::vector<Box> lineExtents(const Element& e);
     Box extent(const Element& e);
     Placed placed(const Element& e, double x, double y, int first, int last);
     void checkLines(const Element& e);
@@ -90,19 +90,19 @@ const text::Layout& TextChecker::layout(const Element& e) {
 }
 
 // What a line shows: anything but white space and the invisible direction marks.
-bool showsInk(const std::u32string& visual) {
+bool showsGlyphs(const std::u32string& visual) {
     return std::any_of(visual.begin(), visual.end(), [](char32_t c) {
         return c != U' ' && c != U'\t' && c != 0xA0 && !(c >= 0x200E && c <= 0x200F) && !(c >= 0x202A && c <= 0x202E);
     });
 }
 
-// The ink of each line that shows something, in the text's own coordinates: from
-// the line's left to its right end, from its typefaces' ascent above its baseline
-// to their descent below.
-std::vector<Box> TextChecker::ink(const Element& e) {
+// The extent of each line that shows something, in the text's own coordinates:
+// from the line's left to its right end, from its typefaces' ascent above its
+// baseline to their descent below.
+std::vector<Box> TextChecker::lineExtents(const Element& e) {
     std::vector<Box> out;
     for (const text::Line& line : layout(e).lines) {
-        if (!showsInk(line.visual)) continue;
+        if (!showsGlyphs(line.visual)) continue;
         double up = 0, down = 0;
         for (const text::LineRun& run : line.runs) {
             const text::Typeface* face = lesson_.typefaces->byId(run.typeface);
@@ -115,11 +115,11 @@ std::vector<Box> TextChecker::ink(const Element& e) {
     return out;
 }
 
-// The text's box grown to take in its ink.
+// The text's box grown to take in its line extents.
 Box TextChecker::extent(const Element& e) {
     const text::Layout& l = layout(e);
     Box r{0, 0, l.width, l.height};
-    for (const Box& line : ink(e)) r = r.joined(line);
+    for (const Box& line : lineExtents(e)) r = r.joined(line);
     return r;
 }
 
@@ -135,9 +135,9 @@ bool shadowOf(const Placed& a, const Placed& b) {
            words(*a.element) == words(*b.element);
 }
 
-bool inkOverlaps(const Placed& a, const Placed& b) {
-    for (const Box& p : a.ink)
-        for (const Box& q : b.ink)
+bool linesOverlap(const Placed& a, const Placed& b) {
+    for (const Box& p : a.lines)
+        for (const Box& q : b.lines)
             if (p.overlaps(q)) return true;
     return false;
 }
@@ -170,8 +170,8 @@ void TextChecker::checkBoxes() {
 }
 
 Placed TextChecker::placed(const Element& e, double x, double y, int first, int last) {
-    Placed p{&e, extent(e).moved(x, y), ink(e), first, last};
-    for (Box& r : p.ink) r = r.moved(x, y);
+    Placed p{&e, extent(e).moved(x, y), lineExtents(e), first, last};
+    for (Box& r : p.lines) r = r.moved(x, y);
     return p;
 }
 
@@ -217,7 +217,7 @@ void TextChecker::checkClips() {
             const Placed& a = texts[i];
             for (std::size_t k = i + 1; k < texts.size(); ++k) {
                 const Placed& b = texts[k];
-                if (b.sharesFrames(a.first, a.last) && inkOverlaps(a, b) && !shadowOf(a, b))
+                if (b.sharesFrames(a.first, a.last) && linesOverlap(a, b) && !shadowOf(a, b))
                     fail(*b.element, nameOf(*b.element) + " at " + b.extent.text() + " overlaps " +
                                          nameOf(*a.element) + " at " + a.extent.text() + " (" + name + ")");
             }
@@ -249,7 +249,7 @@ void TextChecker::checkStage() {
         auto onStage = [&](const Element& e, double ox, double oy) {
             const Keyframe* at = still(e);
             if (!allStill || !at || !e.block) return;
-            for (Box r : ink(e)) {
+            for (Box r : lineExtents(e)) {
                 r = r.moved(ox + at->x, oy + at->y);
                 if (!r.inside(kStage)) fail(e, nameOf(e) + ": a line at " + r.text() + " reaches outside the stage");
             }

@@ -13,12 +13,12 @@ struct Lesson;
 
 // Every fault found, each at "content/file#/pointer" of the text's element.
 //
-// Two texts overlap when the ink of their lines does (each line that shows
-// something, from its left to its right end, from its typefaces' ascent above
-// its baseline to their descent below), so a block of spaces covers nothing and
-// descenders count; the same words drawn again a few pixels off are a text's own
-// shadow. A viewer's place is kept clear of each text's box and ink; on the stage
-// must be every line's ink. A clip's texts include those of its one-frame child clips (the
+// Two texts overlap when the extents of their lines do (a line's extent: each
+// line that shows something, from its left to its right end, from its
+// typefaces' ascent above its baseline to their descent below), so a block of
+// spaces covers nothing and descenders count; the same words drawn again a few
+// pixels off are a text's own shadow. A viewer's place is kept clear of each
+// text's box and line extents; on the stage must be every line's extent. A clip's texts include those of its one-frame child clips (the
 // summary's overlays stand among its page texts); a viewer's own texts are the
 // viewer checks' matter. Texts that move (keyframed) are left out of the
 // overlap and stage checks, since they stand in no one place. Classes nested

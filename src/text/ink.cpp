@@ -9,20 +9,12 @@
 #include <hb-ot.h>
 
 #include "text/breaking.h"
+#include "text/freetype.h"
 #include "text/shaping.h"
 
 namespace lesson::text {
 
 namespace {
-
-FT_Library inkLibrary() {
-    static FT_Library lib = [] {
-        FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) return static_cast<FT_Library>(nullptr);
-        return l;
-    }();
-    return lib;
-}
 
 // A glyph's ink: the pixels at least half covered, at kInkPixelsPerEm, with the
 // bitmap's top-left corner `left` right of and `top` above the glyph's origin.
@@ -79,8 +71,8 @@ InkChecker::Face& InkChecker::faceOf(const Typeface& face) {
     it->second = std::make_unique<Face>();
     Face& f = *it->second;
     const auto bytes = face.bytes();
-    if (!inkLibrary() ||
-        FT_New_Memory_Face(inkLibrary(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &f.ft) != 0) {
+    if (!freeType() ||
+        FT_New_Memory_Face(freeType(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &f.ft) != 0) {
         f.ft = nullptr;
         return f;
     }

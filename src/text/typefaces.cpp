@@ -14,26 +14,16 @@
 
 #include "base/json_reader.h"
 #include "base/assets.h"
+#include "text/freetype.h"
 
 namespace lesson::text {
 
 namespace {
 
-// One FreeType library for the process. Faces may outlive a Typefaces object
-// (cairo keeps recently used fonts), so the library is never torn down.
-FT_Library library() {
-    static FT_Library lib = [] {
-        FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) return static_cast<FT_Library>(nullptr);
-        return l;
-    }();
-    return lib;
-}
-
 // Whether the bytes are a face FreeType can open, without loading it.
 bool readableFace(Bytes bytes) {
     FT_Face probe = nullptr;
-    if (!library() || FT_New_Memory_Face(library(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1, &probe) != 0)
+    if (!freeType() || FT_New_Memory_Face(freeType(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1, &probe) != 0)
         return false;
     FT_Done_Face(probe);
     return true;
@@ -65,7 +55,7 @@ Typeface::Typeface(std::string id, std::string family, Weight weight, std::span<
 const Typeface::Open& Typeface::open() const {
     auto o = std::make_unique<Open>();
     // The bytes stay where the store keeps them: FreeType reads them in place.
-    if (!library() || FT_New_Memory_Face(library(), bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &o->face) != 0) {
+    if (!freeType() || FT_New_Memory_Face(freeType(), bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &o->face) != 0) {
         // Typefaces::load checked the bytes; only a failed allocation gets here.
         std::fprintf(stderr, "lesson: typeface %s cannot be opened\n", id_.c_str());
         std::abort();

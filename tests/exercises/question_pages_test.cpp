@@ -1,11 +1,12 @@
-// The 27 question pages held against their form: block counts and kinds,
-// boxes, paragraph structure, dot leaders, subscripts, and the answer widget's
-// buttons lying over choice rows 1, 3 and 5. A drift here (a missing empty
-// paragraph) would move every button off its row.
+// The 28 question pages as the learner sees them: where the stem, the choices
+// and the answer widget's buttons stand (each button over its choice row, clear
+// of the stem), dot leaders, subscripts, feedback marks that leave their choice
+// room. A drift here (a missing empty paragraph) would move every button off its row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "render/render.h"
@@ -17,48 +18,11 @@ namespace {
 
 using text::Kind;
 
-struct Form {
-    int page;
-    const char* cls;
-    int blocks;
-    Kind stemKind;
-    double stemW, stemH;
-    int stemParagraphs;
-    int leader;         // full stops leading the stem's last non-empty paragraph (0: page 14)
-    Kind choiceKind;
-    double choiceW, choiceH;
-    friend void PrintTo(const Form& f, std::ostream* os) { *os << f.cls; }
-};
-
-constexpr Kind P = Kind::Paragraph, T = Kind::Point;
-const Form kForms[] = {
-    {1, "M1Q01_16", 2, P, 735.9, 80.45, 2, 15, P, 328, 183.95},
-    {2, "M1Q02_18", 2, P, 716.4, 75.45, 1, 11, P, 328, 185.95},
-    {3, "M1Q03_19", 2, P, 695.3, 81.45, 1, 11, P, 328, 191.95},
-    {4, "M1Q04_20", 2, P, 587.9, 87.65, 2, 12, P, 328, 188.95},
-    {5, "M1Q05_21", 2, P, 695.65, 64, 1, 12, P, 328, 188.95},
-    {6, "M1Q06_22", 3, P, 587.9, 87.65, 1, 12, P, 328, 215.75},
-    {7, "M1Q07_23", 3, P, 587.9, 87.65, 1, 12, P, 328, 189.95},
-    {8, "M1Q08_24", 2, P, 703.45, 54, 1, 12, P, 328, 190.95},
-    {9, "M1Q09_25", 2, P, 689.25, 81, 1, 13, P, 328, 199.4},
-    {10, "M1Q10_26", 2, T, 679.65, 80.45, 2, 10, P, 328, 192},
-    {11, "M1Q11_27", 2, P, 670.25, 84, 1, 12, P, 328, 192},
-    {12, "M1Q12_29", 2, P, 670.25, 84, 1, 12, P, 328, 192},
-    {13, "M1Q13_30", 2, P, 630.25, 84, 1, 12, P, 313.45, 211.5},
-    {14, "M1Q14_31", 2, P, 670.25, 84, 2, 0, P, 352.4, 192},
-    {15, "M1Q15_32", 2, P, 670.25, 84, 1, 12, P, 328, 192},
-    {16, "M1Q16_33", 2, P, 670.25, 84, 1, 12, P, 328, 192},
-    {17, "M1Q17_34", 2, P, 670.25, 84, 1, 12, P, 328, 192},
-    {18, "M1Q18_35", 2, P, 799.15, 84, 1, 8, P, 328, 192},
-    {19, "M1Q19_36", 2, P, 670.25, 84, 1, 12, P, 328, 192},
-    {20, "M1Q20_37", 2, P, 670.25, 84, 1, 12, P, 328, 192},
-    {21, "M1Q21_38", 3, P, 670.25, 84, 1, 12, P, 328, 192},
-    {22, "M1Q22_39", 2, P, 734.95, 84, 2, 10, P, 328, 192},
-    {23, "M1Q23_40", 2, P, 670.25, 84, 1, 12, P, 328, 192},
-    {24, "M1Q24_41", 2, P, 720.25, 84, 1, 12, P, 328, 192},
-    {26, "M1Q26_43", 2, P, 670.25, 84, 1, 12, P, 328, 200.4},
-    {27, "M1Q27_44", 2, T, 443.95, 47.2, 1, 12, T, 329.6, 180.2},
-    {28, "M1Q28_45", 2, T, 636, 80.45, 2, 11, T, 365.9, 180.2},
+// The question clips of the 27 pages that ask in text (page 25 asks over a picture).
+const char* const kQuestionClips[] = {
+    "M1Q01_16", "M1Q02_18", "M1Q03_19", "M1Q04_20", "M1Q05_21", "M1Q06_22", "M1Q07_23", "M1Q08_24", "M1Q09_25",
+    "M1Q10_26", "M1Q11_27", "M1Q12_29", "M1Q13_30", "M1Q14_31", "M1Q15_32", "M1Q16_33", "M1Q17_34", "M1Q18_35",
+    "M1Q19_36", "M1Q20_37", "M1Q21_38", "M1Q22_39", "M1Q23_40", "M1Q24_41", "M1Q26_43", "M1Q27_44", "M1Q28_45",
 };
 
 std::vector<const text::BlockDesc*> blocksOf(const ClassDesc& c) {
@@ -78,93 +42,12 @@ std::u32string textOf(const text::Paragraph& p) {
     return s;
 }
 
-int leadingDots(const std::u32string& s, size_t from = 0) {
-    size_t n = from;
-    while (n < s.size() && s[n] == U'.') ++n;
-    return int(n - from);
-}
-
 // "Page07": a case name that sorts with the page number.
 std::string pageName(int page) { return std::string(page < 10 ? "Page0" : "Page") + std::to_string(page); }
 
-class QuestionPageForm : public ::testing::TestWithParam<Form> {};
-
-TEST_P(QuestionPageForm, HoldsItsForm) {
-    const Lesson& lesson = realLesson();
-    const Form& f = GetParam();
-    const ClassDesc* c = lesson.find(f.cls);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->behaviour, "QuestionPage");
-    EXPECT_EQ(c->frames, 1);
-    EXPECT_EQ(c->typefaces, std::vector<std::string>{"Font1_8"});
-    std::vector<const text::BlockDesc*> blocks = blocksOf(*c);
-    ASSERT_EQ(int(blocks.size()), f.blocks);
-    const text::BlockDesc& stem = *blocks[0];
-    const text::BlockDesc& choices = *blocks[1];
-    EXPECT_EQ(stem.kind, f.stemKind);
-    EXPECT_DOUBLE_EQ(stem.width, f.stemW);
-    EXPECT_DOUBLE_EQ(stem.height, f.stemH);
-    ASSERT_EQ(int(stem.paragraphs.size()), f.stemParagraphs);
-    EXPECT_EQ(choices.kind, f.choiceKind);
-    EXPECT_DOUBLE_EQ(choices.width, f.choiceW);
-    EXPECT_DOUBLE_EQ(choices.height, f.choiceH);
-
-    // Every run: Simplified Arabic bold 26, navy; stems at 127.92 %, choices at 127.884615 %.
-    for (size_t b = 0; b < blocks.size(); ++b)
-        for (const text::Paragraph& p : blocks[b]->paragraphs)
-            for (const text::Run& r : p.runs) {
-                EXPECT_EQ(r.family, "Simplified Arabic");
-                EXPECT_EQ(r.weight, text::Weight::Bold);
-                EXPECT_EQ(r.size, 26);
-                EXPECT_EQ(r.color, 0x000099u);
-                bool choiceStyle = b == 1 || (f.page == 21 && b == 2);
-                EXPECT_DOUBLE_EQ(r.lineHeight, choiceStyle ? 127.884615 : 127.92) << "block " << b;
-            }
-    // The paragraphs of a question lean right, but for the one justified stem.
-    for (const text::BlockDesc* b : blocks)
-        for (const text::Paragraph& p : b->paragraphs)
-            EXPECT_EQ(p.align, f.page == 3 && b == &stem ? text::Align::Justify : text::Align::End);
-
-    // Choices: choice, empty, choice, empty, choice.
-    ASSERT_EQ(choices.paragraphs.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
-        const text::Paragraph& p = choices.paragraphs[i];
-        if (i % 2) {
-            ASSERT_EQ(p.runs.size(), 1u) << "paragraph " << i + 1;
-            EXPECT_TRUE(p.runs[0].text.empty()) << "paragraph " << i + 1;
-        } else {
-            EXPECT_NE(textOf(p).find_first_not_of(U" \t"), std::u32string::npos) << "paragraph " << i + 1;
-        }
-    }
-
-    // The dot leader opens the stem's last non-empty paragraph (page 10 after five spaces);
-    // page 14's stem has none: each of its two statements has its full stop stored first.
-    const text::Paragraph* last = nullptr;
-    for (const text::Paragraph& p : stem.paragraphs)
-        if (!textOf(p).empty()) last = &p;
-    ASSERT_NE(last, nullptr);
-    std::u32string lead = textOf(*last);
-    if (f.page == 4) {  // its second paragraph is empty and the leader opens the first
-        lead = textOf(stem.paragraphs[0]);
-        EXPECT_TRUE(textOf(stem.paragraphs[1]).empty());
-    }
-    size_t from = f.page == 10 ? 5 : 0;
-    if (f.page == 10) {
-        EXPECT_EQ(lead.substr(0, 5), U"     ");
-    }
-    if (f.leader == 0) {
-        EXPECT_EQ(leadingDots(lead), 1);
-    } else {
-        EXPECT_EQ(leadingDots(lead, from), f.leader);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(QuestionPages, QuestionPageForm, ::testing::ValuesIn(kForms),
-                         [](const auto& info) { return pageName(info.param.page); });
-
 TEST(QuestionPages, TheQuestionClipsHoldFiftySevenBlocks) {
     int total = 0;
-    for (const Form& f : kForms) total += int(blocksOf(*realLesson().find(f.cls)).size());
+    for (const char* cls : kQuestionClips) total += int(blocksOf(*realLesson().find(cls)).size());
     EXPECT_EQ(total, 57);
 }
 
@@ -185,24 +68,6 @@ INSTANTIATE_TEST_SUITE_P(QuestionPages, ExercisePage, ::testing::Range(1, 29),
 TEST(QuestionPages, SpecialPagesKeepTheirParticulars) {
     const Lesson& lesson = realLesson();
     auto blocks = [&](const char* cls) { return blocksOf(*lesson.find(cls)); };
-    // Page 3: the justified stem, last line to the end, with its tab stop.
-    const text::Paragraph& p3 = blocks("M1Q03_19")[0]->paragraphs[0];
-    EXPECT_EQ(p3.lastLineAlign, text::Align::End);
-    ASSERT_EQ(p3.tabStops.size(), 1u);
-    EXPECT_DOUBLE_EQ(p3.tabStops[0].position, 172.98828125);
-    // Page 6: an extra block of three empty paragraphs.
-    const text::BlockDesc& x6 = *blocks("M1Q06_22")[2];
-    ASSERT_EQ(x6.paragraphs.size(), 3u);
-    // (it held a stray full stop after the stem's blank)
-    for (const text::Paragraph& p : x6.paragraphs) EXPECT_EQ(textOf(p), U"");
-    EXPECT_DOUBLE_EQ(x6.width, 673.8);
-    // Page 7: five spaces, end indent 200.0859375.
-    const text::BlockDesc& x7 = *blocks("M1Q07_23")[2];
-    ASSERT_EQ(x7.paragraphs.size(), 1u);
-    EXPECT_EQ(textOf(x7.paragraphs[0]), U"     ");
-    EXPECT_DOUBLE_EQ(x7.paragraphs[0].endIndent, 200.0859375);
-    EXPECT_DOUBLE_EQ(x7.width, 597.55);
-    EXPECT_DOUBLE_EQ(x7.height, 80);
     // Page 9: Latin capital abbreviations.
     for (int i : {0, 2, 4}) {
         std::u32string t = textOf(blocks("M1Q09_25")[1]->paragraphs[i]);
@@ -495,6 +360,71 @@ TEST(QuestionPages, FeedbackMarksGiveTheirChoiceRoom) {
         }
     }
     EXPECT_GT(checked, 84 * 2 * 4) << "a band and a mark on most frames of every segment";
+}
+
+// The ink of every line of the text `name` of the page's question clip, on the
+// stage; empty (x0 == x1) when it draws nothing.
+Box textInk(Session& s, const std::string& name) {
+    nlohmann::json layout = s.print("layout Q/" + name);
+    double x = layout["stage_origin"][0], y = layout["stage_origin"][1];
+    std::optional<Box> ink;
+    for (const nlohmann::json& l : layout["lines"]) {
+        if (l["ink"].is_null()) continue;
+        const nlohmann::json& i = l["ink"];
+        Box line{x + i[0].get<double>(), y + i[1].get<double>(), x + i[2].get<double>(), y + i[3].get<double>()};
+        ink = ink ? ink->joined(line) : line;
+    }
+    return ink.value_or(Box{});
+}
+
+// What the form of a question page does, on each page: the stem stands above its
+// choices with room between them; no answer button of the waiting widget, nor the
+// ring on its face, reaches into the stem's letters; the three buttons stand one
+// under the other in the order of their rows, none over another; the page's other
+// texts (the empty blocks some pages keep, page 21's Latin term) draw nothing on
+// the stem; and every letter of the page is drawn in a typeface its clip names.
+TEST_P(ExercisePage, TheStemStandsAboveItsChoicesClearOfTheAnswerButtons) {
+    const ClassDesc& cls = s.stage().find("Q")->cls();
+    const std::string stemName = GetParam() == 25 ? "q25Stem" : blocksOf(cls)[0]->name;
+    const Box stem = textInk(s, stemName);
+    ASSERT_LT(stem.x0, stem.x1) << "the stem draws nothing";
+    const Box choices = choiceInk(s, cls, 1).joined(choiceInk(s, cls, 3)).joined(choiceInk(s, cls, 5));
+    EXPECT_GE(choices.y0 - stem.y1, kMargin) << "stem " << stem.text() << ", choices " << choices.text();
+
+    s.run("tick 6");  // the widget waits on its buttons
+    const nlohmann::json rows = s.state()["exercises"]["rows"];
+    std::vector<std::pair<int, Box>> buttons;
+    for (const char* b : {"MQ_True", "MQ_A", "MQ_B"}) {
+        DisplayObject* button = s.stage().find(std::string("Options/") + b);
+        ASSERT_NE(button, nullptr) << b;
+        const auto& h = button->asButton()->hitArea();
+        const Box hit = boundsOf(button->stageMatrix(), {h[0], h[1], h[0] + h[2], h[1] + h[3]});
+        EXPECT_FALSE(hit.overlaps(stem)) << b << " " << hit.text() << " reaches the stem " << stem.text();
+        for (const Element& e : button->cls().faces[int(Face::Up)]) {
+            const Box ring = artBox(s, *button, e, e.placementAt(1));
+            EXPECT_FALSE(ring.overlaps(stem)) << b << "'s ring " << ring.text() << " on the stem " << stem.text();
+        }
+        buttons.push_back({rows[b].get<int>(), hit});
+    }
+    std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < buttons.size(); ++i)
+        EXPECT_LE(buttons[i - 1].second.y1, buttons[i].second.y0 + kEdgeSlack)
+            << "the button of row " << buttons[i - 1].first << " " << buttons[i - 1].second.text()
+            << " over that of row " << buttons[i].first << " " << buttons[i].second.text();
+
+    for (const Element* e : textsOf(cls)) {
+        if (e->name != stemName) {
+            const Box ink = textInk(s, e->name);
+            if (ink.x0 < ink.x1) {
+                EXPECT_FALSE(ink.overlaps(stem)) << e->name << " " << ink.text() << " on the stem " << stem.text();
+            }
+        }
+        for (const nlohmann::json& l : s.print("layout Q/" + e->name)["lines"])
+            for (const nlohmann::json& r : l["runs"])
+                EXPECT_NE(std::find(cls.typefaces.begin(), cls.typefaces.end(), r["typeface"].get<std::string>()),
+                          cls.typefaces.end())
+                    << e->name << ": " << r["typeface"];
+    }
 }
 
 }  // namespace

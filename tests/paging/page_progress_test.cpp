@@ -44,8 +44,9 @@ bool inside(const StageBox& a, const StageBox& b) {
 
 StageBox grow(const StageBox& b, double d) { return {b.x0 - d, b.y0 - d, b.x1 + d, b.y1 + d}; }
 
-// The ink of one line of a laid-out text, on the stage.
-std::optional<StageBox> inkOf(const text::Layout& layout, const text::Line& line, const cairo_matrix_t& toStage) {
+// The box that one line of a laid-out text paints on the stage, as cairo's
+// recording surface bounds what was drawn on it.
+std::optional<StageBox> paintedBoxOf(const text::Layout& layout, const text::Line& line, const cairo_matrix_t& toStage) {
     text::Layout one = layout;
     one.lines = {line};
     cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
@@ -60,15 +61,15 @@ std::optional<StageBox> inkOf(const text::Layout& layout, const text::Line& line
     return StageBox{x, y, x + w, y + h};
 }
 
-// Every line of text shown, as the box of its ink on the stage.
+// Every line of text shown, as the box it paints on the stage.
 void collectTexts(Session& s, const DisplayObject& holder, std::vector<TextBox>& out) {
     auto add = [&](const Element& e, const Placement& p) {
         if (!e.block) return;
         cairo_matrix_t all = toCairo(placementMatrix(p).then(holder.stageMatrix()));
         auto layout = s.stage().layouts().get(*e.block);
         for (const text::Line& line : layout->lines)
-            if (std::optional<StageBox> ink = inkOf(*layout, line, all))
-                out.push_back({holder.path() + (holder.path().empty() ? "" : "/") + e.name, *ink});
+            if (std::optional<StageBox> painted = paintedBoxOf(*layout, line, all))
+                out.push_back({holder.path() + (holder.path().empty() ? "" : "/") + e.name, *painted});
     };
     if (const Clip* c = holder.asClip()) {
         for (const Element& e : c->cls().timeline)

@@ -3,6 +3,10 @@
 // control does with the pointer, and when a per-tick handler acts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/named_cases.h"
 #include "support/lesson_session.h"
 #include "support/named_cases.h"
@@ -172,6 +176,34 @@ TEST(TreeChanges, WaitUntilTheHandlerReturns) {
     EXPECT_EQ(s.scene(), "q1");
     EXPECT_EQ(s.frame(), 1);
     EXPECT_FALSE(s.state()["playing"]) << "and the new scene's first-frame action ran once applied";
+}
+
+// A change asked for while a handler runs waits; what that change asks for in
+// turn (as a frame action it makes run would) runs right after it, nested ones
+// depth first, before the changes the handler asked after it.
+TEST(TreeChanges, WhatAChangeAsksForRunsBeforeTheChangesWaitingBehindIt) {
+    Session s;
+    s.run("tick 42");
+    Stage& stage = s.stage();
+    DisplayObject& root = stage.root();
+    std::vector<std::string> ran;
+    auto log = [&](const char* name, std::function<void()> then = {}) {
+        return [&ran, name, then] {
+            ran.push_back(name);
+            if (then) then();
+        };
+    };
+    stage.find("sce2")->asButton()->attach(PointerEvent::Press, "probe", [&] {
+        stage.request(root, log("first", [&] {
+                          stage.request(root, log("first's own", [&] { stage.request(root, log("its own")); }));
+                          stage.request(root, log("first's second"));
+                      }));
+        stage.request(root, log("second"));
+        ran.push_back("handler returns");
+    });
+    s.run("press sce2");
+    EXPECT_EQ(ran, (std::vector<std::string>{"handler returns", "first", "first's own", "its own", "first's second",
+                                             "second"}));
 }
 
 struct OrderCase {

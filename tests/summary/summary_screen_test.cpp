@@ -157,6 +157,15 @@ TEST(SummaryScreen, LeavingFromPage20AndComingBackStartsOnPageOne) {
     EXPECT_EQ(opacity(s, "N"), 1.0);
 }
 
+// The text blocks of an overlay class, in the order it places them.
+std::vector<std::string> overlayBlocks(const char* cls) {
+    std::vector<std::string> names;
+    if (const ClassDesc* c = testing::realLesson().find(cls))
+        for (const Element& e : c->timeline)
+            if (e.kind == ElementKind::Block) names.push_back(e.name);
+    return names;
+}
+
 // Every page shows the root's two imprint lines, where they stand on page 1, and its
 // own heading; the overlays stand on their pages.
 TEST(SummaryScreen, EveryPageShowsTheImprintLinesItsHeadingAndItsOverlay) {
@@ -164,7 +173,8 @@ TEST(SummaryScreen, EveryPageShowsTheImprintLinesItsHeadingAndItsOverlay) {
     enter(s);
     json imprint = {s.print("layout __id9_")["stage_origin"], s.print("layout __id8_")["stage_origin"]};
     const std::vector<std::pair<int, std::vector<std::string>>> overlays = {
-        {13, {"__id145_", "__id146_", "__id147_"}}, {24, {"__id148_", "__id149_"}}, {28, {"__id150_"}}};
+        {13, overlayBlocks("TEXT13_72")}, {24, overlayBlocks("TEXT24_89")}, {28, overlayBlocks("TEXT28_98")}};
+    for (const auto& [on, names] : overlays) ASSERT_FALSE(names.empty()) << "the overlay of page " << on;
     for (int n = 1; n <= 36; ++n) {
         json state = s.state();
         ASSERT_EQ(state["clips"]["summary"]["frame"], n);
@@ -198,7 +208,8 @@ TEST(SummaryScreen, ThePictureOfPageOneIsTheChapterEmblem) {
 struct OverlayOnItsLine {
     const char* name;
     int page;
-    const char* overlay;  // the overlay's block, as a layout path
+    const char* holder;   // the overlay clip on the summary
+    int nth;              // which of its blocks, from 1 in the order the clip places them
     const char* line;     // the page text it completes
     friend void PrintTo(const OverlayOnItsLine& c, std::ostream* os) { *os << c.name; }
 };
@@ -210,7 +221,12 @@ TEST_P(SummaryOverlay, StandsJustAfterTheWordsItCompletes) {
     Session s;
     enter(s);
     next(s, c.page - 1);
-    json a = s.print(std::string("layout ") + c.overlay), b = s.print(std::string("layout ") + c.line);
+    const DisplayObject* overlay = s.stage().find(c.holder);
+    ASSERT_NE(overlay, nullptr) << c.holder;
+    const std::vector<std::string> blocks = overlayBlocks(overlay->cls().name.c_str());
+    ASSERT_GE(int(blocks.size()), c.nth) << c.holder;
+    json a = s.print(std::string("layout ") + c.holder + "/" + blocks[c.nth - 1]),
+         b = s.print(std::string("layout ") + c.line);
     const json &signLine = a["lines"][0], &textLine = b["lines"].back();
     double signBaseline = a["stage_origin"][1].get<double>() + signLine["baseline"].get<double>();
     double textBaseline = b["stage_origin"][1].get<double>() + textLine["baseline"].get<double>();
@@ -222,11 +238,11 @@ TEST_P(SummaryOverlay, StandsJustAfterTheWordsItCompletes) {
 }
 
 const OverlayOnItsLine kOverlays[] = {
-    {"PercentOfTheLightReflected", 13, "summary/T13/__id145_", "summary/p13Figure2"},
-    {"PercentTurnedToHeat", 13, "summary/T13/__id146_", "summary/p13Figure3"},
-    {"PercentStoredInFood", 13, "summary/T13/__id147_", "summary/p13Figure4"},
-    {"ColonAfterTheTermEnzyme", 24, "summary/T24/__id149_", "summary/p24Term10"},
-    {"ParenthesesOfTheBlank", 28, "summary/T28/__id150_", "summary/p28Blank3"},
+    {"PercentOfTheLightReflected", 13, "summary/T13", 1, "summary/p13Figure2"},
+    {"PercentTurnedToHeat", 13, "summary/T13", 2, "summary/p13Figure3"},
+    {"PercentStoredInFood", 13, "summary/T13", 3, "summary/p13Figure4"},
+    {"ColonAfterTheTermEnzyme", 24, "summary/T24", 2, "summary/p24Term10"},
+    {"ParenthesesOfTheBlank", 28, "summary/T28", 1, "summary/p28Blank3"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, SummaryOverlay, ::testing::ValuesIn(kOverlays),

@@ -21,6 +21,8 @@ struct TwoPageViewer {
     const char* name;
     const char* cls;
     int summaryPage;
+    // Each block by its role in the viewer: "title N" is the heading that opens
+    // viewer page N, any other entry the part of the picture a label names.
     std::vector<std::string> page1Only, shared, page2Only;
     friend void PrintTo(const TwoPageViewer& v, std::ostream* os) { *os << v.cls; }
 };
@@ -30,15 +32,35 @@ struct TwoPageViewer {
 // both pages, the enzymes' title and label on page 2 only.
 const TwoPageViewer kViewers[] = {
     {"SmallIntestine", "Pictuer27_95", 27,
-     {"__id198_", "__id199_", "__id200_", "__id201_", "__id202_", "__id203_", "__id204_", "__id205_", "__id206_",
-      "__id207_"},
+     {"title 1", "stomach", "pylorus", "duodenum", "jejunum", "ileum", "mesentery", "colon", "caecum", "appendix"},
      {},
-     {"__id208_"}},
+     {"title 2"}},
     {"Pancreas", "Pictuer29_99", 29,
-     {"__id215_", "__id216_", "__id217_", "__id218_"},
-     {"__id219_", "__id220_", "__id221_"},
-     {"__id222_", "__id223_"}},
+     {"title 1", "pancreas-head", "pancreas-tail", "bile-duct"},
+     {"pancreas", "pancreatic-duct", "duodenum"},
+     {"title 2", "juice"}},
 };
+
+// The instance name of the block of viewer class `cls` that has `role`: the one
+// label naming that part, or the one unlabelled block whose frames start on page N.
+std::string blockByRole(const char* cls, const std::string& role) {
+    const ClassDesc* c = testing::realLesson().find(cls);
+    if (!c) return "no class " + std::string(cls);
+    std::vector<std::string> found;
+    const bool title = role.rfind("title ", 0) == 0;
+    for (const Element& e : c->timeline) {
+        if (e.kind != ElementKind::Block) continue;
+        if (title ? !e.label && e.first == std::stoi(role.substr(6)) : e.label && e.label->target == role)
+            found.push_back(e.name);
+    }
+    return found.size() == 1 ? found[0] : std::to_string(found.size()) + " blocks with role \"" + role + "\"";
+}
+
+std::vector<std::string> byRole(const char* cls, const std::vector<std::string>& roles) {
+    std::vector<std::string> names;
+    for (const std::string& r : roles) names.push_back(blockByRole(cls, r));
+    return names;
+}
 
 // How a control looks: "active" (opacity 1, enabled) or "inactive" (0.5, disabled);
 // anything else is a fault of its own.
@@ -70,10 +92,11 @@ protected:
         EXPECT_EQ(s.clip("summary/V")["frame"], page) << when;
         EXPECT_EQ(s.clip("summary")["frame"], v.summaryPage) << when << ": the viewer moved the summary";
         std::set<std::string> shown = shownBlocks();
-        const auto& own = page == 1 ? v.page1Only : v.page2Only;
-        const auto& other = page == 1 ? v.page2Only : v.page1Only;
+        const auto own = byRole(v.cls, page == 1 ? v.page1Only : v.page2Only);
+        const auto other = byRole(v.cls, page == 1 ? v.page2Only : v.page1Only);
         for (const std::string& b : own) EXPECT_TRUE(shown.count(b)) << when << ": " << b << " not shown";
-        for (const std::string& b : v.shared) EXPECT_TRUE(shown.count(b)) << when << ": shared " << b << " not shown";
+        for (const std::string& b : byRole(v.cls, v.shared))
+            EXPECT_TRUE(shown.count(b)) << when << ": shared " << b << " not shown";
         for (const std::string& b : other) EXPECT_FALSE(shown.count(b)) << when << ": " << b << " of the other page shown";
     }
     void expectArrows(const std::string& prev, const std::string& next, const std::string& when) {
