@@ -57,8 +57,9 @@ public:
     }
 
     // The box an element covers (stroke included) in the artwork's own pixels,
-    // with every transform above it and the viewBox applied; false when the
-    // artwork has no element of that id.
+    // with every transform above it and the viewBox applied (empty when it draws
+    // nothing: an empty group, a hidden shape); false when the artwork has no
+    // element of that id.
     bool element(const std::string& path, const std::string& id, LabelBox& box) {
         const Handle& a = handle(path);
         std::string ref = "#" + id;
@@ -67,8 +68,7 @@ public:
         GError* err = nullptr;
         bool ok = rsvg_handle_get_geometry_for_layer(a.handle, ref.c_str(), &viewport, &ink, &logical, &err);
         if (err) g_error_free(err);
-        if (!ok) return false;
-        box = {ink.x, ink.y, ink.x + ink.width, ink.y + ink.height};
+        box = ok ? LabelBox{ink.x, ink.y, ink.x + ink.width, ink.y + ink.height} : LabelBox{0, 0, 0, 0};
         return true;
     }
 
@@ -192,26 +192,35 @@ void ViewerChecker::check(const ClassDesc& viewer) {
 
 void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
     const Label& label = *item.element->label;
-    // The target is an element of an artwork the viewer shows with the label.
-    bool found = false, within = false;
-    LabelBox part{};
-    for (const Item& art : all) {
-        if (art.kind != Item::Picture || !art.sharesFrames(item)) continue;
-        LabelBox b;
-        if (!art_.element(art.element->asset, label.target, b)) continue;
-        Placement p = art.element->placementAt(art.element->first);
-        part = {p.x + b.x0 * p.sx, p.y + b.y0 * p.sy, p.x + b.x1 * p.sx, p.y + b.y1 * p.sy};
-        found = true;
-        if (part.contains(label.x, label.y)) {
-            within = true;
-            break;
+    // On every page the label is shown, an artwork shown with it draws the target
+    // (an element of that id, with ink), and the point lies inside it there.
+    const Element& e = *item.element;
+    for (int page = e.first; page <= e.last; ++page) {
+        const std::string where = e.first == e.last ? "" : " on page " + std::to_string(page) + " of the viewer";
+        bool found = false, within = false;
+        LabelBox part{};
+        for (const Item& art : all) {
+            if (art.kind != Item::Picture || !art.element->shownOn(page)) continue;
+            LabelBox b;
+            if (!art_.element(art.element->asset, label.target, b)) continue;
+            Placement p = art.element->placementAt(art.element->first);
+            part = {p.x + b.x0 * p.sx, p.y + b.y0 * p.sy, p.x + b.x1 * p.sx, p.y + b.y1 * p.sy};
+            found = true;
+            if (b.x1 <= b.x0 || b.y1 <= b.y0)
+                return fail(e, "/label/target",
+                            "\"" + label.target + "\" in artwork \"" + art.element->asset +
+                                "\" draws nothing (its box is empty)" + where);
+            if (part.contains(label.x, label.y)) {
+                within = true;
+                break;
+            }
         }
+        if (!found) return fail(e, "/label/target",
+                                "no element with id \"" + label.target + "\" in the artwork shown with the label" + where);
+        if (!within) return fail(e, "/label/point",
+                                 "point [" + std::to_string(label.x) + ", " + std::to_string(label.y) +
+                                     "] lies outside \"" + label.target + "\" at " + part.text() + where);
     }
-    if (!found) return fail(*item.element, "/label/target",
-                            "no element with id \"" + label.target + "\" in the artwork shown with the label");
-    if (!within) return fail(*item.element, "/label/point",
-                             "point [" + std::to_string(label.x) + ", " + std::to_string(label.y) +
-                                 "] lies outside \"" + label.target + "\" at " + part.text());
     if (item.box.contains(label.x, label.y))
         return fail(*item.element, "/label/point", "point lies inside the label's own box " + item.box.text());
     Leader l = leaderLine(item.box, label);

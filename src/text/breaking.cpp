@@ -1,6 +1,7 @@
 #include "text/breaking.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <linebreak.h>
 
@@ -114,6 +115,48 @@ void avoidOneWordLastLine(const ShapedParagraph& s, const std::vector<char>& brk
     }
 }
 
+// How much the spaces of a justified line would grow to fill its room, as a
+// multiple of their own width (0 when it needs no stretch or has no space between
+// words: such a line is not stretched at all).
+double growthOf(const ShapedParagraph& s, const LineRange& r, LineSpace room) {
+    Measure m(s, r.start, room.origin);
+    m.advanceTo(r.contentEnd);
+    const double missing = room.width - m.content();
+    std::size_t i = r.start;
+    while (i < r.contentEnd && isHangingSpace(s.text[i])) ++i;
+    double spaces = 0;
+    for (; i < r.contentEnd; ++i)
+        if (s.text[i] == U' ') spaces += s.advance[i];
+    return missing > 0 && spaces > 0 ? missing / spaces : 0;
+}
+
+// A justified line that would open into holes (its next word did not fit) takes
+// the last word of the line before, when it then still fits and both lines can be
+// justified within `maxGrowth`. The lines after it do not move, so the paragraph
+// keeps its line count; the last line, which is not justified, is left alone.
+void easeLooseLines(const ShapedParagraph& s, const std::vector<char>& brks, std::vector<LineRange>& lines,
+                    LineSpace first, LineSpace other, double maxGrowth) {
+    for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
+        if (growthOf(s, lines[k], other) <= maxGrowth) continue;
+        const LineRange before = lines[k - 1];
+        if (before.contentEnd < before.start + 2 || brks[before.end - 1] == LINEBREAK_MUSTBREAK) continue;
+        const LineSpace roomBefore = k == 1 ? first : other;
+        for (std::size_t i = before.contentEnd - 1; i-- > before.start;) {
+            if (brks[i] != LINEBREAK_ALLOWBREAK) continue;
+            const LineRange shorter = lineBreakingAt(s, before.start, i + 1);
+            const LineRange longer{shorter.end, lines[k].end, lines[k].contentEnd};
+            Measure m(s, longer.start, other.origin);
+            m.advanceTo(longer.contentEnd);
+            if (m.content() <= other.width + kFitTolerance && severalWords(s, shorter) &&
+                growthOf(s, shorter, roomBefore) <= maxGrowth && growthOf(s, longer, other) <= maxGrowth) {
+                lines[k - 1] = shorter;
+                lines[k] = longer;
+            }
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 bool isHangingSpace(char32_t c) {
@@ -121,7 +164,8 @@ bool isHangingSpace(char32_t c) {
            c == 0x3000;
 }
 
-std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, LineSpace first, LineSpace other) {
+std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, LineSpace first, LineSpace other,
+                                  double maxGrowth) {
     const std::size_t n = s.text.size();
     if (mode == LineBreak::Explicit || n == 0) return {LineRange{0, n, n}};
     std::vector<char> brks(n);
@@ -150,6 +194,7 @@ std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, Line
         start = lines.back().end;
     }
     avoidOneWordLastLine(s, brks, lines, first, other);
+    if (maxGrowth < std::numeric_limits<double>::infinity()) easeLooseLines(s, brks, lines, first, other, maxGrowth);
     return lines;
 }
 

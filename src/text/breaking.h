@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "text/shaping.h"
@@ -29,7 +30,10 @@ bool isHangingSpace(char32_t c);
 // the break opportunities of UAX #14 (libunibreak); a word wider than the line
 // stands whole on a line of its own. A wrapped paragraph does not end on a line of
 // one word when the line before can give it its last word and keep two words and
-// half its room.
-std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, LineSpace first, LineSpace other);
+// half its room. For a justified paragraph, `maxGrowth` is how far its spaces may
+// grow (a multiple of their width): a line that would need more takes the last
+// word of the line before when both then fit within it.
+std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, LineSpace first, LineSpace other,
+                                  double maxGrowth = std::numeric_limits<double>::infinity());
 
 }  // namespace lesson::text

@@ -12,6 +12,12 @@ namespace {
 
 constexpr double kInset = 2;
 
+// How far a justified line's spaces may grow, as a multiple of their own width:
+// a space up to three times as wide still reads as one gap between words; a line
+// that needs more (a long word that went to the next line) is set as the
+// paragraph's last line is, rather than opened into holes.
+constexpr double kMaxSpaceGrowth = 2;
+
 // How far a line stands in from the text area's left and right edges.
 struct Indents {
     double left, right;
@@ -25,8 +31,10 @@ struct PendingLine {
     Line line;
     bool first, last;  // first / last line of its paragraph
     Indents indents;
+    bool loose = false;  // a justified line left unstretched: too little text to fill it
 };
 
+// A justified paragraph's last line, and a line too loose to justify, take the last line's alignment.
 Align effectiveAlign(const Paragraph& p, bool lastLine) {
     return p.align == Align::Justify && lastLine ? p.lastLineAlign : p.align;
 }
@@ -64,16 +72,19 @@ std::vector<PendingLine> buildLines(const BlockDesc& b, const std::vector<Shaped
             Indents in = indentsOf(para, fromRight, first);
             return LineSpace{in.left, areaWidth ? *areaWidth - in.left - in.right : unlimited};
         };
-        std::vector<LineRange> ranges = breakLines(shaped[p], b.lineBreak, space(true), space(false));
+        const bool justified = areaWidth && para.align == Align::Justify;
+        std::vector<LineRange> ranges = breakLines(shaped[p], b.lineBreak, space(true), space(false),
+                                                   justified ? kMaxSpaceGrowth : unlimited);
         for (std::size_t k = 0; k < ranges.size(); ++k) {
             bool first = k == 0, last = k + 1 == ranges.size();
             std::optional<double> stretch;
             if (areaWidth && effectiveAlign(para, last) == Align::Justify) stretch = space(first).width;
             const Indents in = indentsOf(para, fromRight, first);
+            bool loose = false;
             Line line = buildLine(shaped[p], ranges[k], static_cast<int>(p), in.left, stretch,
-                                  first ? para.hangingIndent : 0);
+                                  first ? para.hangingIndent : 0, kMaxSpaceGrowth, &loose);
             out.push_back(PendingLine{static_cast<int>(p), ranges[k], lineMetrics(shaped[p], ranges[k]),
-                                      std::move(line), first, last, in});
+                                      std::move(line), first, last, in, loose});
         }
     }
     return out;
@@ -110,7 +121,7 @@ void placeHorizontally(const BlockDesc& b, double boxWidth, PendingLine& l) {
     double room = boxWidth - kInset - l.indents.right - left;
     double slack = room - l.line.right;
     double dx = 0;
-    switch (effectiveAlign(p, l.last)) {
+    switch (effectiveAlign(p, l.last || l.loose)) {
         case Align::Start:
         case Align::Justify: dx = 0; break;
         case Align::End: dx = slack; break;

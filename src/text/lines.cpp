@@ -112,7 +112,7 @@ LineRun runOf(const ShapedParagraph& s, const Item& item) {
 }  // namespace
 
 Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, double origin,
-               std::optional<double> stretchTo, double fixedLead) {
+               std::optional<double> stretchTo, double fixedLead, double maxGrowth, bool* tooLoose) {
     Line line{paragraph, 0, 0, 0, {}, {}, {}};
     std::vector<std::size_t> order = visualOrder(s, r);
     for (std::size_t i : order) line.visual.push_back(s.text[i]);
@@ -125,10 +125,21 @@ Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, doub
     natural -= hanging;
     std::vector<bool> justifiable = justifiableSpaces(s, r, fixedLead);
     double extra = 0;
+    bool loose = false;
     if (stretchTo && *stretchTo > natural) {
-        auto count = std::count(justifiable.begin(), justifiable.end(), true);
+        std::size_t count = 0;
+        double spaces = 0;
+        for (std::size_t i = 0; i < justifiable.size(); ++i)
+            if (justifiable[i]) ++count, spaces += s.advance[i];
         if (count > 0) extra = (*stretchTo - natural) / static_cast<double>(count);
+        // Past the limit the gaps would read as holes in the column, and a line with
+        // no space between words cannot stretch at all: either keeps its own spacing.
+        if (count == 0 || extra > maxGrowth * spaces / static_cast<double>(count)) {
+            extra = 0;
+            loose = true;
+        }
     }
+    if (tooLoose) *tooLoose = loose;
 
     double pen = 0;
     for (const Segment& g : segs) {

@@ -3,6 +3,7 @@
 // and baseline 0. Internal to the text engine.
 #pragma once
 
+#include <limits>
 #include <optional>
 
 #include "text/breaking.h"
@@ -14,9 +15,13 @@ namespace lesson::text {
 // `stretchTo` set, the spaces between words widen until the line is that wide,
 // but for those within the first `fixedLead` of the line's text in reading order
 // (a bullet and its space before a hanging indent keep their width, so the text
-// after them lines up with the lines below).
+// after them lines up with the lines below). A line whose spaces would each have
+// to grow by more than `maxGrowth` times their own mean width, or that has no
+// space to grow, is left at its natural width instead, and `*tooLoose` (when
+// given) says so.
 Line buildLine(const ShapedParagraph& s, const LineRange& range, int paragraph, double origin,
-               std::optional<double> stretchTo, double fixedLead = 0);
+               std::optional<double> stretchTo, double fixedLead = 0,
+               double maxGrowth = std::numeric_limits<double>::infinity(), bool* tooLoose = nullptr);
 
 // The line's largest ascent and line height over the runs it shows (over the
 // paragraph's runs when it is empty).

@@ -21,11 +21,13 @@ namespace {
 
 using nlohmann::json;
 
-// A 300 x 200 viewer: a picture with a leaf (150..250 x 40..120) and a root
-// (20..60 x 140..160), a title, one label pointing at the leaf, and its arrows.
+// A 300 x 200 viewer: a picture with a leaf (150..250 x 40..120), a root
+// (20..60 x 140..160) and two elements that draw nothing, a title, one label pointing at the leaf, and its arrows.
 const char* kArt = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="170" viewBox="0 0 300 170">
   <g transform="translate(150 40)"><rect id="leaf" width="100" height="80" fill="#4a4"/></g>
   <rect id="root" x="20" y="140" width="40" height="20" fill="#a74"/>
+  <g id="bud"/>
+  <rect id="hidden" x="200" y="140" width="40" height="20" fill="#a74" display="none"/>
 </svg>)svg";
 
 json block(const std::string& name, const std::string& text) {
@@ -128,6 +130,26 @@ const Fault kFaults[] = {
      "timeline/2/label/target: no element with id \"stalk\""},
     {"PointOutsideItsPart", [](json& v, json&) { label(v)["label"]["point"] = {140, 80}; },
      "timeline/2/label/point: point [140.000000, 80.000000] lies outside \"leaf\" at [150.00, 40.00]-[250.00, 120.00]"},
+    // Every target a label names is drawn where the label is shown.
+    {"LabelTargetAnEmptyGroup", [](json& v, json&) { label(v)["label"]["target"] = "bud"; },
+     "timeline/2/label/target: \"bud\" in artwork \"fixture/leaf.svg\" draws nothing (its box is empty)"},
+    {"LabelTargetHidden", [](json& v, json&) { label(v)["label"]["target"] = "hidden"; },
+     "\"hidden\" in artwork \"fixture/leaf.svg\" draws nothing"},
+    {"LabelTargetOnlyOnTheOtherPage",
+     [](json& v, json&) {
+         v["frames"] = 2;
+         v["params"]["pages"] = 2;
+         v["params"]["form"] = "twoEnded";
+         v["timeline"][0]["frames"] = {1, 1};  // the picture on page 1, its label on both
+     },
+     "timeline/2/label/target: no element with id \"leaf\" in the artwork shown with the label on page 2 of the viewer"},
+    {"LabelOnTheTwoPagesOfItsPicture",
+     [](json& v, json&) {
+         v["frames"] = 2;
+         v["params"]["pages"] = 2;
+         v["params"]["form"] = "twoEnded";
+     },
+     ""},
     {"PointOnTheOtherPart", [](json& v, json&) { label(v)["label"]["target"] = "root"; },
      "lies outside \"root\""},
     {"PointInsideItsOwnLabel", [](json& v, json&) { label(v)["at"] = {150, 70}; },

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include <cctype>
+#include <iostream>
+#include <hb.h>
 #include <set>
 
 #include "helpers.h"
@@ -115,6 +117,50 @@ TEST(TextContent, NoTwoLinesOfABlockHaveTouchingInk) {
             above = &line;
         }
     }
+}
+
+// A justified line never opens its spaces into holes: every gap between words of
+// every justified line stays within three times the mean width of that line's
+// own spaces (a line that would need more is set unjustified, or takes a word
+// from the line before). Also names the widest gap of the lesson.
+TEST(TextContent, JustifiedLinesKeepTheirGapsWithinThreeSpaces) {
+    double widest = 0;
+    std::string widestAt;
+    int justified = 0;
+    for (const auto& [where, j] : shippedBlocks()) {
+        BlockDesc b = block(j);
+        Layout l = layoutBlock(b, faces());
+        for (const Line& line : l.lines) {
+            if (b.paragraphs[line.paragraph].align != Align::Justify) continue;
+            ++justified;
+            // Every space glyph: its natural advance and the room it takes to the next glyph.
+            std::vector<std::pair<double, double>> gaps;  // natural, taken
+            for (std::size_t r = 0; r < line.runs.size(); ++r) {
+                const LineRun& run = line.runs[r];
+                const Typeface* face = faces().byId(run.typeface);
+                if (!face) continue;
+                for (std::size_t g = 0; g < run.glyphs.size(); ++g) {
+                    const PlacedGlyph& glyph = run.glyphs[g];
+                    if (glyph.cluster >= run.text.size() || run.text[glyph.cluster] != U' ') continue;
+                    double next = g + 1 < run.glyphs.size() ? run.glyphs[g + 1].x
+                                  : r + 1 < line.runs.size() ? line.runs[r + 1].x
+                                                             : line.right;
+                    double natural = hb_font_get_glyph_h_advance(face->hbFont(), glyph.glyph) * run.size /
+                                     face->unitsPerEm();
+                    gaps.emplace_back(natural, next - glyph.x);
+                }
+            }
+            if (gaps.empty()) continue;
+            double mean = 0;
+            for (const auto& g : gaps) mean += g.first / double(gaps.size());
+            for (const auto& [natural, taken] : gaps) {
+                EXPECT_LE(taken, 3 * mean + 0.01) << where << ": «" << utf8(line.visual) << "»";
+                if (taken / mean > widest) widest = taken / mean, widestAt = where + ": «" + utf8(line.visual) + "»";
+            }
+        }
+    }
+    EXPECT_GT(justified, 100) << "the summary's prose is justified";
+    std::cout << "widest gap between words of a justified line: " << widest << " spaces, at " << widestAt << "\n";
 }
 
 }  // namespace

@@ -164,6 +164,68 @@ TEST(TextJustify, WidensOnlyTheSpacesBetweenWords) {
     EXPECT_GT(stretched, natural);
 }
 
+// How far justification may open a line. Each case is a justified paragraph
+// (last line at the right) laid out against the same paragraph set flush right;
+// `shape` says, line by line, what the justified one must be: 'F' filling the
+// width, 'R' at the right edge with the flush line's own spacing (too loose to
+// justify, or its last line), 'T' filling the width after taking the last word
+// of the line above it (so that line holds one word less than the flush one).
+struct JustifyLimitCase {
+    const char* name;
+    const char* text;
+    double width;
+    const char* shape;
+    friend void PrintTo(const JustifyLimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextJustifyLimit : public ::testing::TestWithParam<JustifyLimitCase> {};
+
+TEST_P(TextJustifyLimit, NoLineOpensIntoHoles) {
+    const JustifyLimitCase& c = GetParam();
+    Layout j = lay(blockJson("paragraph", c.width, 200,
+                             json::array({para("justify", json::array({run("stem", c.text)}), {{"lastLineAlign", "end"}})})));
+    Layout flush = lay(blockJson("paragraph", c.width, 200, json::array({para("end", json::array({run("stem", c.text)}))})));
+    const std::string shape = c.shape;
+    ASSERT_EQ(j.lines.size(), shape.size());
+    ASSERT_EQ(flush.lines.size(), shape.size()) << "the paragraph keeps its line count";
+    auto words = [](const Line& l) {
+        std::string t = utf8(l.visual);
+        t.erase(t.find_last_not_of(' ') + 1);
+        t.erase(0, t.find_first_not_of(' '));
+        return std::count(t.begin(), t.end(), ' ') + 1;
+    };
+    for (std::size_t k = 0; k < shape.size(); ++k) {
+        SCOPED_TRACE("line " + std::to_string(k + 1));
+        const Line &l = j.lines[k], &f = flush.lines[k];
+        EXPECT_NEAR(l.right, c.width - 2, 1e-6) << "every line ends at the right edge";
+        if (shape[k] == 'R') {
+            EXPECT_EQ(utf8(l.visual), utf8(f.visual));
+            EXPECT_NEAR(l.left, f.left, 1e-6) << "its own spacing, not stretched";
+            EXPECT_GT(l.left, 2 + 10);
+        } else {
+            EXPECT_NEAR(l.left, 2, 1e-6) << "stretched to the full width";
+        }
+        if (shape[k] == 'T') {
+            EXPECT_EQ(words(l), words(f) + 1) << "took a word from the line above";
+            ASSERT_GT(k, 0u);
+            EXPECT_EQ(words(j.lines[k - 1]), words(flush.lines[k - 1]) - 1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, TextJustifyLimit,
+    ::testing::Values(
+        JustifyLimitCase{"ALittleStretchFillsTheLine",
+                         "ينظم الجهاز العصبى والهرمونات إفراز العصارات الهاضمة فى القناة الهضمية", 300, "FR"},
+        JustifyLimitCase{"ALooseLineTakesTheLastWordOfTheLineAbove",
+                         "تفرز خلايا فى جدار الاثنى عشر هرمون الكوليسيستوكينين فينبه البنكرياس", 232, "FTR"},
+        JustifyLimitCase{"ALooseLineThatCannotTakeAWordStaysAtTheRight",
+                         "ينظم الجهاز العصبى إفراز العصارات فى الفم والمعدة الكوليسيستوكينين والسكرتين معًا", 300, "FRR"},
+        JustifyLimitCase{"ALineOfOneWordStandsAtTheRightNotTheLeft",
+                         "يفرز جدار الاثنى عشر حين يصله الغذاء الكوليسيستوكينين والسكرتين", 200, "FRRR"}),
+    lesson::testing::byName);
+
 class TextAlignment : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TextAlignment, PlacesTheLineInAParagraphBlock) {
@@ -397,13 +459,14 @@ double naturalWidth(const std::string& style, const std::string& text) {
 
 // A bullet paragraph, justified with its last line at the right: the bullet stands at
 // the right end of the first line, every further line ends under the text after it,
-// and every line but the last fills its room.
+// and every line but the last fills its room (in the summary column's width, 470 px,
+// where every line but the last is full enough to justify).
 TEST(TextHangingIndent, BulletParagraphLinesStandUnderTheTextAfterTheBullet) {
     const std::string bullet = std::string(kRle) + "• ";
     const double indent = naturalWidth("summaryBullet", bullet);
     json runs = json::array({run("summaryBullet", bullet), run("summaryBody", kBulletText + std::string(kPdf))});
     json p = para("justify", runs, {{"lastLineAlign", "end"}, {"hangingIndent", indent}});
-    Layout l = lay(blockJson("paragraph", 360, 200, json::array({p})));
+    Layout l = lay(blockJson("paragraph", 470, 200, json::array({p})));
     ASSERT_GE(l.lines.size(), 3u);
     const Line& first = l.lines.front();
     // The bullet's run (its colour is the bullet style's): read first, so rightmost but
@@ -411,14 +474,14 @@ TEST(TextHangingIndent, BulletParagraphLinesStandUnderTheTextAfterTheBullet) {
     // (The embedding's zero-width opening mark is of the bullet's run too, at the left end.)
     auto bulletAt = std::find_if(first.runs.rbegin(), first.runs.rend(), [](const LineRun& r) { return r.color == 0x3c8d5a; });
     ASSERT_NE(bulletAt, first.runs.rend());
-    EXPECT_NEAR(first.right, 358, 1e-6);
+    EXPECT_NEAR(first.right, 468, 1e-6);
     EXPECT_NEAR(first.left, 2, 1e-6) << "justified: the first line fills the box";
-    EXPECT_NEAR(bulletAt->x + bulletAt->width, 358, 1e-6) << "the bullet ends the line on the right";
+    EXPECT_NEAR(bulletAt->x + bulletAt->width, 468, 1e-6) << "the bullet ends the line on the right";
     // Where the text after the bullet and its space begins: the right end of the body text.
     double textStart = 0;
     for (const LineRun& r : first.runs)
-        if (r.color != 0x3c8d5a && !r.glyphs.empty() && r.x + r.width <= 358 + 1e-6) textStart = std::max(textStart, r.x + r.width);
-    EXPECT_NEAR(textStart, 358 - indent, 1e-6) << "the bullet and its space keep their width";
+        if (r.color != 0x3c8d5a && !r.glyphs.empty() && r.x + r.width <= 468 + 1e-6) textStart = std::max(textStart, r.x + r.width);
+    EXPECT_NEAR(textStart, 468 - indent, 1e-6) << "the bullet and its space keep their width";
     for (std::size_t k = 1; k < l.lines.size(); ++k) {
         EXPECT_NEAR(l.lines[k].right, textStart, 1e-6) << "line " << k << " ends under the text, not the bullet";
         if (k + 1 < l.lines.size()) {
