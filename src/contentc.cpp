@@ -123,8 +123,9 @@ lesson::ErrorOr<void> writeIfChanged(const std::filesystem::path& file, const st
 }
 
 // Writes the layout trace of every screen into `dir` (one NAME.txt each), from the
-// content as it stands, and removes the traces of screens that are no longer there.
-// A file whose trace is unchanged is left as it was.
+// content as it stands, with the record of the typefaces they were laid out with,
+// and removes the traces of screens that are no longer there. A file whose trace
+// is unchanged is left as it was.
 int writeTraces(const lesson::Lesson& lesson, const lesson::AssetStore& store, const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -139,6 +140,10 @@ int writeTraces(const lesson::Lesson& lesson, const lesson::AssetStore& store, c
             written.isError())
             return report(written.errors());
     }
+    auto faces = lesson::typefaceRecord(store);
+    if (faces.isError()) return report(faces.errors());
+    if (auto written = writeIfChanged(fs::path(dir) / lesson::kTypefaceRecordFile, faces.value()); written.isError())
+        return report(written.errors());
     for (const auto& entry : fs::directory_iterator(dir, ec))
         if (entry.path().extension() == ".txt" && !names.count(entry.path().filename().string()))
             fs::remove(entry.path(), ec);

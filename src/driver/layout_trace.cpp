@@ -1,7 +1,11 @@
 #include "driver/layout_trace.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "base/geometry.h"
 #include "driver/driver.h"
@@ -146,6 +150,62 @@ ErrorOr<std::string> layoutTrace(const Lesson& lesson, const AssetStore& assets,
     out << "\n";
     traceClip(out, driver.stage(), driver.stage().root());
     return out.str();
+}
+
+namespace {
+
+std::uint64_t fnv1a(Bytes bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : bytes) {
+        h ^= b;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+// Each face's line of a record, by its id; comment lines and blank ones left out.
+std::map<std::string, std::string> recordLines(const std::string& record, std::vector<std::string>& order) {
+    std::map<std::string, std::string> lines;
+    std::istringstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::string id = line.substr(0, line.find(' '));
+        if (lines.emplace(id, line).second) order.push_back(id);
+    }
+    return lines;
+}
+
+}  // namespace
+
+ErrorOr<std::string> typefaceRecord(const AssetStore& assets) {
+    nlohmann::json manifest = nlohmann::json::parse(assets.text("typefaces.json"), nullptr, false);
+    if (!manifest.is_object() || !manifest["typefaces"].is_array())
+        return Error{"content/typefaces.json", "no list of typefaces to record"};
+    std::string out =
+        "# Written by lesson-contentc --traces (scripts/regen.sh) with the layout traces beside it: the embedded\n"
+        "# typefaces they were laid out with. ID FILE PACKAGE BYTES CHECKSUM (FNV-1a 64).\n";
+    for (const nlohmann::json& face : manifest["typefaces"]) {
+        const std::string id = face.value("id", ""), file = face.value("file", "");
+        Bytes bytes = assets.find("typefaces/" + id + ".ttf");
+        if (id.empty() || bytes.empty()) return Error{"content/typefaces.json", "typeface \"" + id + "\" is not embedded"};
+        char sum[24];
+        std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(fnv1a(bytes)));
+        out += id + " " + file.substr(file.rfind('/') + 1) + " " + face.value("package", "-") + " " +
+               std::to_string(bytes.size()) + " " + sum + "\n";
+    }
+    return out;
+}
+
+std::vector<std::string> typefacesChanged(const std::string& kept, const std::string& now) {
+    std::vector<std::string> order, changed;
+    std::map<std::string, std::string> before = recordLines(kept, order), after;
+    std::vector<std::string> nowOrder;
+    after = recordLines(now, nowOrder);
+    for (const std::string& id : nowOrder)
+        if (!before.count(id) || before[id] != after[id]) changed.push_back(id);
+    for (const std::string& id : order)
+        if (!after.count(id)) changed.push_back(id);
+    return changed;
 }
 
 }  // namespace lesson

@@ -26,4 +26,16 @@ std::vector<TracedScreen> tracedScreens(const Lesson& lesson);
 // The trace of one screen, run from the start of the lesson.
 ErrorOr<std::string> layoutTrace(const Lesson& lesson, const AssetStore& assets, const TracedScreen& screen);
 
+// The traces hold glyph ids of the typefaces they were laid out with, so beside
+// them a record of those typefaces is kept (written by the same command): one
+// line a face, "ID FILE PACKAGE BYTES CHECKSUM" (FNV-1a, 64 bits, in hex),
+// after comment lines that say what wrote it. A font package that changes a
+// face then shows as that face's line, not as every trace that uses it.
+inline constexpr const char* kTypefaceRecordFile = "typefaces.sums";
+ErrorOr<std::string> typefaceRecord(const AssetStore& assets);
+
+// The ids of the faces whose line differs between two records (or that one of
+// them lacks), in the order of `now` and then of `kept`.
+std::vector<std::string> typefacesChanged(const std::string& kept, const std::string& now);
+
 }  // namespace lesson

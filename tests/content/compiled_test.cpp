@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "the compiled content is of format version 1; this program reads version 2"},
         BadImage{"ANewerVersion", [](Image& i) { putU32(i, 4, kCompiledVersion + 1); },
                  "the compiled content is of format version 3; this program reads version 2"},
-        BadImage{"CutShort", [](Image& i) { i.resize(i.size() - 100); },
+        BadImage{"CutShort", [](Image& i) { i.erase(i.end() - 100, i.end()); },
                  "the compiled content is truncated: its header gives "},
         BadImage{"BytesAfterTheEnd", [](Image& i) { i.push_back(0); },
                  "the compiled content is overlong: its header gives "},
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"TheChecksumChanged", [](Image& i) { i[16] ^= 1; },
                  "the compiled content is damaged: its checksum does not match"},
         // Sealed again after the damage: the records themselves must refuse it.
-        BadImage{"RecordsCutAndResealed", [](Image& i) { i.resize(i.size() - 100); reseal(i); },
+        BadImage{"RecordsCutAndResealed", [](Image& i) { i.erase(i.end() - 100, i.end()); reseal(i); },
                  "the compiled content is malformed: it ends inside a record"},
         BadImage{"AHugeTypefaceCount", [](Image& i) { putU32(i, kCompiledHeaderSize, 0xFFFFFFF0u); reseal(i); },
                  "the compiled content is malformed: it ends inside a record"},

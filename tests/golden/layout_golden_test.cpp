@@ -4,7 +4,9 @@
 // here and shows as a diff of those files in review.
 //
 // After an intended change: scripts/regen.sh rewrites them (with every generated
-// file), through `lesson-contentc --traces`, from the same code as here.
+// file), through `lesson-contentc --traces`, from the same code as here. The same
+// command records the typefaces they were laid out with (typefaces.sums): when an
+// embedded face differs from it, one case says so and the traces are skipped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,9 +48,51 @@ std::vector<std::string> linesOf(const std::string& text) {
     return out;
 }
 
+std::string readKept(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The embedded typefaces that differ from those the traces were laid out with
+// (empty when the record is missing: the traces are then compared as they are).
+const std::vector<std::string>& typefacesNotAsTraced() {
+    static const std::vector<std::string> changed = [] {
+        const fs::path file = kGoldenDir / kTypefaceRecordFile;
+        ErrorOr<std::string> now = typefaceRecord(embeddedAssets());
+        if (!fs::exists(file) || now.isError()) return std::vector<std::string>{};
+        return typefacesChanged(readKept(file), now.value());
+    }();
+    return changed;
+}
+
+std::string joined(const std::vector<std::string>& ids) {
+    std::string out;
+    for (const std::string& id : ids) out += (out.empty() ? "" : ", ") + id;
+    return out;
+}
+
+// A font package that changed a face fails here once, naming the face and the
+// command, instead of in every trace that holds its glyphs.
+TEST(LayoutGoldenFiles, TracesWereMadeWithTheEmbeddedTypefaces) {
+    const fs::path file = kGoldenDir / kTypefaceRecordFile;
+    ErrorOr<std::string> now = typefaceRecord(embeddedAssets());
+    ASSERT_FALSE(now.isError()) << now.error().text();
+    ASSERT_TRUE(fs::exists(file)) << "tests/golden/layout/" << kTypefaceRecordFile << " is missing: run "
+                                  << kRegenerate << " and commit it";
+    const std::vector<std::string> changed = typefacesChanged(readKept(file), now.value());
+    EXPECT_TRUE(changed.empty()) << "the typefaces " << joined(changed)
+                                 << " differ from those the layout traces were made with (a font package changed?): run "
+                                 << kRegenerate << ", review the diff of tests/golden/layout/ and commit it";
+}
+
 class LayoutGolden : public ::testing::TestWithParam<TracedScreen> {};
 
 TEST_P(LayoutGolden, MatchesItsTrace) {
+    if (!typefacesNotAsTraced().empty())
+        GTEST_SKIP() << "laid out with other typefaces than its trace (" << joined(typefacesNotAsTraced())
+                     << "): see LayoutGoldenFiles.TracesWereMadeWithTheEmbeddedTypefaces";
     const fs::path file = kGoldenDir / (GetParam().name + ".txt");
     const std::string shown = "tests/golden/layout/" + file.filename().string();
     std::string now = traceOf(GetParam());
@@ -66,6 +110,32 @@ TEST_P(LayoutGolden, MatchesItsTrace) {
            << "If the change is intended, run " << kRegenerate << " and review the diff of tests/golden/layout/.";
 }
 
+// Which faces two records tell apart.
+struct RecordCase {
+    const char* name;
+    const char* kept;
+    const char* now;
+    std::vector<std::string> changed;
+    friend void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TypefaceRecords : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(TypefaceRecords, NameTheFacesThatDiffer) {
+    EXPECT_EQ(typefacesChanged(GetParam().kept, GetParam().now), GetParam().changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LayoutGoldenFiles, TypefaceRecords,
+    ::testing::Values(
+        RecordCase{"Same", "# a\nA a.ttf p 10 01\nB b.ttf p 20 02\n", "# b\nA a.ttf p 10 01\nB b.ttf p 20 02\n", {}},
+        RecordCase{"OneChecksum", "A a.ttf p 10 01\nB b.ttf p 20 02\n", "A a.ttf p 10 01\nB b.ttf p 20 03\n", {"B"}},
+        RecordCase{"OneSizeAndFile", "A a.ttf p 10 01\nB b.ttf p 20 02\n", "A a2.ttf p 11 01\nB b.ttf p 20 02\n",
+                   {"A"}},
+        RecordCase{"AFaceAdded", "A a.ttf p 10 01\n", "A a.ttf p 10 01\nC c.ttf p 5 09\n", {"C"}},
+        RecordCase{"AFaceGone", "A a.ttf p 10 01\nB b.ttf p 20 02\n", "A a.ttf p 10 01\n", {"B"}}),
+    byName);
+
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutGolden, ::testing::ValuesIn(screens()), [](const auto& info) {
     std::string name;
     bool up = true;
@@ -82,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutGolden, ::testing::ValuesIn(screens()), 
 
 // Every trace kept belongs to a screen that is still there.
 TEST(LayoutGoldenFiles, NoTraceOutlivesItsScreen) {
-    std::set<std::string> expected;
+    std::set<std::string> expected = {kTypefaceRecordFile};
     for (const TracedScreen& s : screens()) expected.insert(s.name + ".txt");
     for (const auto& entry : fs::directory_iterator(kGoldenDir))
         EXPECT_TRUE(expected.count(entry.path().filename().string()))
