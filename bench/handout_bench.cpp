@@ -3,14 +3,14 @@
 // resident size (peak_rss_mb) and the size of the PDF it wrote (pdf_mb).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include "lesson_process.h"
 
 namespace lesson {
 namespace {
@@ -19,16 +19,9 @@ void BM_ExportWholeHandout(benchmark::State& state) {
     const std::string file = "/dev/shm/lesson-bench-handout-" + std::to_string(::getpid()) + ".pdf";
     long peakKb = 0;
     for (auto _ : state) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            execl(LESSON_BINARY, LESSON_BINARY, "--export-pdf", file.c_str(), "--answers", (char*)nullptr);
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        peakKb = std::max(peakKb, usage.ru_maxrss);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the export failed");
+        long kb = LessonLauncher::get().run({"--export-pdf", file, "--answers"});
+        peakKb = std::max(peakKb, kb);
+        if (kb < 0) state.SkipWithError("the export failed");
     }
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) state.counters["pdf_mb"] = double(st.st_size) / (1024.0 * 1024.0);

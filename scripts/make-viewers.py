@@ -298,9 +298,9 @@ def p03():
     body = [f'<clipPath id="slab"><rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" rx="6"/></clipPath>',
             f'<g clip-path="url(#slab)">',
             f'<rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" fill="#eef8e8"/>',
-            # cuticle, above and below
-            f'<rect x="{x0}" y="{top}" width="{x1 - x0}" height="6" fill="#e3e98a"/>',
-            f'<rect x="{x0}" y="{le1}" width="{x1 - x0}" height="6" fill="#e3e98a"/>']
+            # the waxy cuticle over both epidermises
+            f'<g id="cuticle"><rect x="{x0}" y="{top}" width="{x1 - x0}" height="6" fill="#d9df5f"/>'
+            f'<rect x="{x0}" y="{le1}" width="{x1 - x0}" height="6" fill="#d9df5f"/></g>']
     # upper epidermis: one row of flat, clear cells
     cells = "".join(f'<rect x="{x:.1f}" y="{ue0 + 1}" width="29" height="{ue1 - ue0 - 2}" rx="4" fill="#f7fcf2" '
                     f'stroke="#6a9a55" stroke-width="1.5"/>' for x in range(x0 - 6, x1, 30))
@@ -335,56 +335,65 @@ def p03():
         a = math.radians(ang)
         vein.append(ellipse(vx + 44 * math.cos(a), vy + 34 * math.sin(a), 7, 6, "#dcefc6",
                             ' stroke="#6a9a55" stroke-width="1.2"'))
-    for cx, cy, r in ((vx - 16, vy - 12, 7), (vx, vy - 16, 8), (vx + 16, vy - 12, 7), (vx - 8, vy - 2, 6),
-                      (vx + 8, vy - 2, 6)):
-        vein.append(f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#fbe9e7" stroke="#b5523b" stroke-width="2.5"/>')
-    for cx, cy in ((vx - 14, vy + 14), (vx - 3, vy + 18), (vx + 9, vy + 15), (vx + 19, vy + 10), (vx - 22, vy + 8)):
-        vein.append(f'<circle cx="{cx}" cy="{cy}" r="4.5" fill="#fff3c4" stroke="#b8962e" stroke-width="1.2"/>')
+    xylem = "".join(f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#fbe9e7" stroke="#b5523b" stroke-width="2.5"/>'
+                    for cx, cy, r in ((vx - 16, vy - 12, 7), (vx, vy - 16, 8), (vx + 16, vy - 12, 7), (vx - 8, vy - 2, 6),
+                                      (vx + 8, vy - 2, 6)))
+    vein.append(f'<g id="xylem">{xylem}</g>')
+    phloem = "".join(f'<circle cx="{cx}" cy="{cy}" r="4.5" fill="#fff3c4" stroke="#b8962e" stroke-width="1.2"/>'
+                     for cx, cy in ((vx - 14, vy + 14), (vx - 3, vy + 18), (vx + 9, vy + 15), (vx + 19, vy + 10),
+                                    (vx - 22, vy + 8)))
+    vein.append(f'<g id="phloem">{phloem}</g>')
     body.append(f'<g id="vein">{"".join(vein)}</g>')
     # lower epidermis, with a stoma opening into an air space
     st = 128
     lower = [f'<rect x="{x:.1f}" y="{le0 + 1}" width="29" height="{le1 - le0 - 2}" rx="4" fill="#f7fcf2" '
              f'stroke="#6a9a55" stroke-width="1.5"/>' for x in range(x0 - 6, x1, 30) if abs(x + 14 - st) > 26]
+    lower.append('<g id="stoma">')
     lower.append(f'<path d="M{st - 18} {le0 + 2} C{st - 22} {le1 - 4} {st - 4} {le1} {st - 3} {le1 - 2} '
                  f'C{st - 3} {le0 + 14} {st - 6} {le0 + 4} {st - 18} {le0 + 2} Z" fill="#a9d98a" stroke="#5e9a46" stroke-width="1.5"/>')
     lower.append(f'<path d="M{st + 18} {le0 + 2} C{st + 22} {le1 - 4} {st + 4} {le1} {st + 3} {le1 - 2} '
                  f'C{st + 3} {le0 + 14} {st + 6} {le0 + 4} {st + 18} {le0 + 2} Z" fill="#a9d98a" stroke="#5e9a46" stroke-width="1.5"/>')
     lower.append(chloroplast(st - 11, le0 + 14, 80, 0.8) + chloroplast(st + 11, le0 + 14, 100, 0.8))
+    lower.append('</g>')
     body.append(f'<g id="lower-epidermis">{"".join(lower)}</g>')
     body.append("</g>")
     body.append(f'<rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" rx="6" fill="none" '
                 f'stroke="#5e9a46" stroke-width="2"/>')
     v.picture("\n".join(body) + "\n", CHLOROPLAST_DEF)
-    lx = x1 + 22
     return v
 
 
 # ------------------------------------------------------------------------- page 4
-def guard_pair(cx, cy, open_):
+def guard_pair(cx, cy, open_, ident):
     """Two guard cells round a pore, in surface view: bowed apart and turgid when open,
-    straight and slack when closed."""
+    straight and slack when closed. Ids: `ident` for the stoma, and on the open one
+    guard-cell (its right cell), inner-wall (the thick wall lining the pore) and, on the
+    closed one, chloroplast (one of its guard cells' chloroplasts)."""
     bulge, gap, half = (48, 13, 74) if open_ else (36, 0.8, 72)
-    out = []
+    out = [f'<g id="{ident}">']
     for sgn in (-1, 1):
         ox, ix = cx + sgn * bulge, cx + sgn * gap
-        out.append(f'<path d="M{cx} {cy - half} C{cx + sgn * bulge * 0.8} {cy - half} {ox} {cy - half * 0.55} {ox} {cy} '
-                   f'C{ox} {cy + half * 0.55} {cx + sgn * bulge * 0.8} {cy + half} {cx} {cy + half} '
-                   f'C{ix + sgn * 2} {cy + half * 0.55} {ix} {cy + half * 0.3} {ix} {cy} '
-                   f'C{ix} {cy - half * 0.3} {ix + sgn * 2} {cy - half * 0.55} {cx} {cy - half} Z" '
-                   f'fill="#bfe3a5" stroke="#4d8a3a" stroke-width="2"/>')
+        cell = (f'<path d="M{cx} {cy - half} C{cx + sgn * bulge * 0.8} {cy - half} {ox} {cy - half * 0.55} {ox} {cy} '
+                f'C{ox} {cy + half * 0.55} {cx + sgn * bulge * 0.8} {cy + half} {cx} {cy + half} '
+                f'C{ix + sgn * 2} {cy + half * 0.55} {ix} {cy + half * 0.3} {ix} {cy} '
+                f'C{ix} {cy - half * 0.3} {ix + sgn * 2} {cy - half * 0.55} {cx} {cy - half} Z" '
+                f'fill="#bfe3a5" stroke="#4d8a3a" stroke-width="2"/>')
+        out.append(f'<g id="guard-cell">{cell}</g>' if open_ and sgn == 1 else cell)
         # the thick wall that lines the pore
-        out.append(f'<path d="M{cx} {cy + half - 6} C{ix + sgn * 2} {cy + half * 0.55} {ix} {cy + half * 0.3} {ix} {cy} '
-                   f'C{ix} {cy - half * 0.3} {ix + sgn * 2} {cy - half * 0.55} {cx} {cy - half + 6}" fill="none" '
-                   f'stroke="#4d8a3a" stroke-width="4"/>')
+        wall = (f'<path d="M{cx} {cy + half - 6} C{ix + sgn * 2} {cy + half * 0.55} {ix} {cy + half * 0.3} {ix} {cy} '
+                f'C{ix} {cy - half * 0.3} {ix + sgn * 2} {cy - half * 0.55} {cx} {cy - half + 6}" fill="none" '
+                f'stroke="#4d8a3a" stroke-width="4"/>')
+        out.append(f'<g id="inner-wall">{wall}</g>' if open_ and sgn == -1 else wall)
         mx = cx + sgn * (gap + bulge) / 2 + sgn * 2
         for k, dy in enumerate((-36, -16, 18, 38)):
-            out.append(chloroplast(mx + sgn * (3 if k % 2 else -3), cy + dy, 70 + 20 * k, 1.5))
+            cp = chloroplast(mx + sgn * (3 if k % 2 else -3), cy + dy, 70 + 20 * k, 1.5)
+            out.append(f'<g id="chloroplast">{cp}</g>' if not open_ and sgn == -1 and k == 0 else cp)
         out.append(f'<circle cx="{mx:.1f}" cy="{cy + 1}" r="6" fill="#b39ddb" stroke="#6a4f9e" stroke-width="1.2"/>')
     if open_:
         out.append(f'<path d="M{cx} {cy - half * 0.62} C{cx + gap * 0.9} {cy - half * 0.3} {cx + gap * 0.9} {cy + half * 0.3} '
                    f'{cx} {cy + half * 0.62} C{cx - gap * 0.9} {cy + half * 0.3} {cx - gap * 0.9} {cy - half * 0.3} {cx} {cy - half * 0.62} Z" '
                    f'fill="#37474f"/>')
-    return "".join(out)
+    return "".join(out) + "</g>"
 
 
 def epidermis_patch(x, y, w, h, rnd, clear):
@@ -421,8 +430,9 @@ def p04():
     # read from the right: the open stoma first, then the closed one
     for x, open_ in ((250, True), (22, False)):
         cx, cy = x + 104, 300
-        body.append(epidermis_patch(x, 110, 208, 380, rnd, (cx, cy, 58 if open_ else 46, 84)))
-        body.append(guard_pair(cx, cy, open_))
+        patch = epidermis_patch(x, 150, 208, 300, rnd, (cx, cy, 58 if open_ else 46, 84))
+        body.append(patch if open_ else f'<g id="epidermis">{patch}</g>')
+        body.append(guard_pair(cx, cy, open_, "open-stoma" if open_ else "closed-stoma"))
     v.picture("\n".join(body) + "\n", CHLOROPLAST_DEF)
     return v
 
@@ -434,16 +444,18 @@ def p05():
     x0, y0, x1, y1 = 130, 70, 350, 540
     big = ('<g id="cpbig"><ellipse rx="14" ry="8" fill="#43a047" stroke="#1b5e20" stroke-width="1.2"/>'
            '<path d="M-8 -3 L-8 3 M-3 -4 L-3 4 M2 -4 L2 4 M7 -3 L7 3" stroke="#1b5e20" stroke-width="2"/></g>')
-    body = [f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="34" fill="#cfe8b8" stroke="#6b9e3f" stroke-width="9"/>',
-            f'<rect x="{x0 + 8}" y="{y0 + 8}" width="{x1 - x0 - 16}" height="{y1 - y0 - 16}" rx="27" fill="#eef7e1" '
-            f'stroke="#8fbf6a" stroke-width="1.5"/>',
+    body = [f'<g id="wall"><rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="34" fill="#cfe8b8" '
+            f'stroke="#6b9e3f" stroke-width="9"/></g>',
+            f'<g id="cytoplasm"><rect x="{x0 + 8}" y="{y0 + 8}" width="{x1 - x0 - 16}" height="{y1 - y0 - 16}" rx="27" '
+            f'fill="#eef7e1" stroke="#8fbf6a" stroke-width="1.5"/></g>',
             # the large central vacuole
-            f'<rect x="{x0 + 36}" y="{y0 + 40}" width="{x1 - x0 - 72}" height="{y1 - y0 - 80}" rx="40" fill="#e3f1f8" '
-            f'stroke="#9cc3d5" stroke-width="2"/>',
+            f'<g id="vacuole"><rect x="{x0 + 36}" y="{y0 + 40}" width="{x1 - x0 - 72}" height="{y1 - y0 - 80}" rx="40" '
+            f'fill="#e3f1f8" stroke="#9cc3d5" stroke-width="2"/></g>',
             # the nucleus, pressed to the side by the vacuole
-            f'<ellipse cx="{x1 - 26}" cy="300" rx="15" ry="30" fill="#c5b3e6" stroke="#6a4f9e" stroke-width="2"/>',
-            f'<circle cx="{x1 - 26}" cy="296" r="6" fill="#7e57c2"/>']
+            f'<g id="nucleus"><ellipse cx="{x1 - 26}" cy="300" rx="15" ry="30" fill="#c5b3e6" stroke="#6a4f9e" '
+            f'stroke-width="2"/><circle cx="{x1 - 26}" cy="296" r="6" fill="#7e57c2"/></g>']
     # chloroplasts lining the cytoplasm along the wall
+    body.append('<g id="chloroplasts">')
     for k in range(9):
         y = y0 + 60 + k * 48
         body.append(f'<use href="#cpbig" transform="translate({x0 + 22} {y}) rotate(90)"/>')
@@ -453,6 +465,7 @@ def p05():
         x = x0 + 52 + k * 40
         body.append(f'<use href="#cpbig" transform="translate({x} {y0 + 23})"/>')
         body.append(f'<use href="#cpbig" transform="translate({x + 10} {y1 - 23})"/>')
+    body.append('</g>')
     v.picture("\n".join(body) + "\n", big)
     return v
 
@@ -471,7 +484,7 @@ def p06():
     lam = []
     for (ax, ay, _), (bx, by, _) in zip(stacks, stacks[1:5]):
         lam.append(f"M{ax} {ay} C{(ax + bx) / 2} {ay} {(ax + bx) / 2} {by} {bx} {by}")
-    body.append(f'<path d="{" ".join(lam)}" fill="none" stroke="#6fae4a" stroke-width="3.5"/>')
+    body.append(f'<g id="lamellae"><path d="{" ".join(lam)}" fill="none" stroke="#6fae4a" stroke-width="3.5"/></g>')
     for i, (x, y, n) in enumerate(stacks):
         discs = []
         top = y - n * 6
@@ -499,9 +512,9 @@ def p07():
         # the jar, its solvent and its stopper with a hook
         f'<path d="M{cx - half} {top + 20} L{cx - half} {bottom - 14} Q{cx - half} {bottom} {cx - half + 14} {bottom} '
         f'L{cx + half - 14} {bottom} Q{cx + half} {bottom} {cx + half} {bottom - 14} L{cx + half} {top + 20} Z" fill="url(#glass)"/>',
-        f'<path d="M{cx - half} {solvent} L{cx + half} {solvent} L{cx + half} {bottom - 14} Q{cx + half} {bottom} '
-        f'{cx + half - 14} {bottom} L{cx - half + 14} {bottom} Q{cx - half} {bottom} {cx - half} {bottom - 14} Z" '
-        f'fill="#fff4c2" opacity="0.9"/>',
+        f'<g id="solvent"><path d="M{cx - half} {solvent} L{cx + half} {solvent} L{cx + half} {bottom - 14} '
+        f'Q{cx + half} {bottom} {cx + half - 14} {bottom} L{cx - half + 14} {bottom} Q{cx - half} {bottom} '
+        f'{cx - half} {bottom - 14} Z" fill="#fff4c2" opacity="0.9"/></g>',
         f'<path d="M{cx - half} {solvent} L{cx + half} {solvent}" stroke="#d8c47a" stroke-width="2"/>',
         f'<rect x="{cx - half - 10}" y="{top}" width="{2 * half + 20}" height="24" rx="6" fill="#a1887f" stroke="#6d4c41" '
         f'stroke-width="2"/>',
@@ -509,20 +522,26 @@ def p07():
     ]
     # the paper strip, dipping into the solvent, the pigments risen in their order
     px0, px1, py0, py1 = cx - 26, cx + 26, top + 40, solvent + 22
-    body.append(f'<rect x="{px0}" y="{py0}" width="{px1 - px0}" height="{py1 - py0}" fill="#fffdf7" stroke="#bcaaa4" '
-                f'stroke-width="1.5"/>')
+    body.append(f'<g id="paper"><rect x="{px0}" y="{py0}" width="{px1 - px0}" height="{py1 - py0}" fill="#fffdf7" '
+                f'stroke="#bcaaa4" stroke-width="1.5"/></g>')
     body.append(f'<path d="M{px0} {py0 + 8} L{px1} {py0 + 8}" stroke="#bcaaa4" stroke-width="1" stroke-dasharray="3 3"/>')
+    # the pencil line the leaf's extract was put on, and what is left of its spot
     origin = solvent - 26
-    body.append(f'<path d="M{px0 + 3} {origin} L{px1 - 3} {origin}" stroke="#757575" stroke-width="1.2"/>')
-    body.append(ellipse(cx, origin, 10, 4, "#5d7a36", ' opacity="0.7"'))
-    bands = ((origin - 54, "#a4c639", 9),    # chlorophyll b, yellow-green, lowest
-             (origin - 104, "#2e8b57", 11),  # chlorophyll a, blue-green
-             (origin - 190, "#f2c500", 8),   # xanthophyll, yellow
-             (origin - 300, "#ff8f00", 7))   # carotene, orange, nearest the solvent front
-    for y, colour, h in bands:
-        body.append(f'<rect x="{px0 + 4}" y="{y - h / 2}" width="{px1 - px0 - 8}" height="{h}" rx="{h / 2}" fill="{colour}"/>')
-    body.append(f'<path d="M{px0} {origin - 326} L{px1} {origin - 326}" stroke="#c9b98a" stroke-width="1.2" '
-                f'stroke-dasharray="4 3"/>')
+    body.append(f'<g id="start-line"><rect x="{px0}" y="{origin - 4}" width="{px1 - px0}" height="8" fill="none"/>'
+                f'<path d="M{px0 + 3} {origin} L{px1 - 3} {origin}" stroke="#757575" stroke-width="1.2"/></g>')
+    spot = ellipse(cx, origin, 10, 4, "#5d7a36", ' opacity="0.7"')
+    body.append(f'<g id="spot">{spot}</g>')
+    bands = ((origin - 54, "#a4c639", 9, "chlorophyll-b"),   # yellow-green, lowest
+             (origin - 104, "#2e8b57", 11, "chlorophyll-a"),  # blue-green
+             (origin - 190, "#f2c500", 8, "xanthophyll"),     # yellow
+             (origin - 300, "#ff8f00", 7, "carotene"))        # orange, nearest the solvent front
+    for y, colour, h, ident in bands:
+        body.append(f'<g id="{ident}"><rect x="{px0 + 4}" y="{y - h / 2}" width="{px1 - px0 - 8}" height="{h}" '
+                    f'rx="{h / 2}" fill="{colour}"/></g>')
+    # how far the solvent rose
+    body.append(f'<g id="front"><rect x="{px0}" y="{origin - 330}" width="{px1 - px0}" height="8" fill="none"/>'
+                f'<path d="M{px0} {origin - 326} L{px1} {origin - 326}" stroke="#a1887f" stroke-width="1.5" '
+                f'stroke-dasharray="4 3"/></g>')
     body.append(f'<path d="M{cx - half} {top + 20} L{cx - half} {bottom - 14} Q{cx - half} {bottom} {cx - half + 14} {bottom} '
                 f'L{cx + half - 14} {bottom} Q{cx + half} {bottom} {cx + half} {bottom - 14} L{cx + half} {top + 20}" '
                 f'fill="none" stroke="#78909c" stroke-width="3"/>')
@@ -597,26 +616,28 @@ def leaf_blade(cx, cy, w, h, fill, extra=""):
 @viewer
 def p08b():
     v = Viewer("Pictuer08_63", 8, (480, 254), [30, 414], child="V2")
-    cy, w, h = 124, 120, 150
-    body = [f'<clipPath id="blade"><path d="M120 {cy - h / 2} C{120 + w * 0.62} {cy - h * 0.38} {120 + w * 0.56} '
-            f'{cy + h * 0.3} 120 {cy + h / 2} C{120 - w * 0.56} {cy + h * 0.3} {120 - w * 0.62} {cy - h * 0.38} 120 '
+    cy, w, h = 120, 104, 136
+    lx, rx, dx = 172, 390, 281     # the tested leaf, the leaf on the plant, the dropper
+    body = [f'<clipPath id="blade"><path d="M{lx} {cy - h / 2} C{lx + w * 0.62} {cy - h * 0.38} {lx + w * 0.56} '
+            f'{cy + h * 0.3} {lx} {cy + h / 2} C{lx - w * 0.56} {cy + h * 0.3} {lx - w * 0.62} {cy - h * 0.38} {lx} '
             f'{cy - h / 2} Z"/></clipPath>']
     # right: the leaf on the plant in light, a strip of black paper across it
-    body.append(leaf_blade(360, cy, w, h, "#66bb6a"))
-    body.append(f'<rect x="{360 - w / 2}" y="{cy - 14}" width="{w}" height="28" rx="3" fill="#263238"/>')
-    body.append(sun(450, 62, 14, 10, 8))
+    body.append(leaf_blade(rx, cy, w, h, "#66bb6a"))
+    body.append(f'<g id="strip"><rect x="{rx - w / 2}" y="{cy - 14}" width="{w}" height="28" rx="3" fill="#263238"/></g>')
+    body.append(sun(450, 52, 14, 10, 8))
     # the step between: boiled, then tested with iodine
-    body.append(flow(f"M282 {cy} L208 {cy}", "#8d6e63", 4, (204, cy, 180), 12))
+    body.append(flow(f"M{rx - 56} {cy} L{lx + 56} {cy}", "#8d6e63", 4, (lx + 52, cy, 180), 12))
     # a dropper of iodine solution
-    body.append(f'<path d="M239 {cy - 70} Q239 {cy - 86} 245 {cy - 86} Q251 {cy - 86} 251 {cy - 70} Z" fill="#8d6e63"/>'
-                f'<path d="M241 {cy - 70} L249 {cy - 70} L247 {cy - 30} L243 {cy - 30} Z" fill="#d7ccc8" stroke="#8d6e63" '
-                f'stroke-width="1.5"/><path d="M245 {cy - 24} Q250 {cy - 16} 245 {cy - 12} Q240 {cy - 16} 245 {cy - 24} Z" '
-                f'fill="#8d4a18"/>')
-    # left: the same leaf after the iodine test: blue-black where it had light,
-    # yellowish brown under the strip, where no starch was made
-    body.append(f'<g clip-path="url(#blade)"><rect x="40" y="{cy - h / 2}" width="160" height="{h}" fill="#283593"/>'
-                f'<rect x="40" y="{cy - 14}" width="160" height="28" fill="#d4a24c"/></g>')
-    body.append(leaf_blade(120, cy, w, h, "none"))
+    body.append(f'<g id="iodine"><path d="M{dx - 6} {cy - 70} Q{dx - 6} {cy - 86} {dx} {cy - 86} Q{dx + 6} {cy - 86} '
+                f'{dx + 6} {cy - 70} Z" fill="#8d6e63"/><path d="M{dx - 4} {cy - 70} L{dx + 4} {cy - 70} L{dx + 2} {cy - 30} '
+                f'L{dx - 2} {cy - 30} Z" fill="#d7ccc8" stroke="#8d6e63" stroke-width="1.5"/><path d="M{dx} {cy - 24} '
+                f'Q{dx + 5} {cy - 16} {dx} {cy - 12} Q{dx - 5} {cy - 16} {dx} {cy - 24} Z" fill="#8d4a18"/></g>')
+    # left: the same leaf after the iodine test: blue-black where it had light (starch),
+    # the iodine's own brown under the strip, where no starch was made
+    body.append(f'<g clip-path="url(#blade)"><g id="starch-part"><rect x="{lx - 80}" y="{cy - h / 2}" width="160" '
+                f'height="{h}" fill="#283593"/></g><g id="no-starch-part"><rect x="{lx - 80}" y="{cy - 14}" width="160" '
+                f'height="28" fill="#d4a24c"/></g></g>')
+    body.append(leaf_blade(lx, cy, w, h, "none"))
     v.picture("\n".join(body) + "\n")
     return v
 
@@ -650,8 +671,8 @@ def p10():
         (0, "#7b1fa2"), (0.12, "#3949ab"), (0.3, "#1e88e5"), (0.4, "#00acc1"), (0.5, "#43a047"), (0.6, "#c0ca33"),
         (0.68, "#fdd835"), (0.77, "#fb8c00"), (0.88, "#e53935"), (1, "#b71c1c")))
     body = [grid,
-            f'<rect x="{ax0}" y="{ay1 + 8}" width="{ax1 - ax0}" height="18" fill="url(#spectrum)"/>',
-            f'<path d="{path(chl_a)}" fill="none" stroke="#1b5e20" stroke-width="3.5"/>',
+            f'<g id="spectrum-bar"><rect x="{ax0}" y="{ay1 + 8}" width="{ax1 - ax0}" height="18" fill="url(#spectrum)"/></g>',
+            f'<g id="chl-a"><path d="{path(chl_a)}" fill="none" stroke="#1b5e20" stroke-width="3.5"/></g>',
             f'<path d="{path(chl_b)}" fill="none" stroke="#7cb342" stroke-width="3.5" stroke-dasharray="9 6"/>',
             f'<path d="M{ax0} {ay0 - 6} L{ax0} {ay1} L{ax1 + 6} {ay1}" fill="none" stroke="#212121" stroke-width="2.5"/>',
             arrowhead(ax0, ay0 - 12, -90, "#212121", 10), arrowhead(ax1 + 12, ay1, 0, "#212121", 10)]
@@ -852,27 +873,84 @@ def p14():
 
 
 # ------------------------------------------------------------------------ page 15
+def mitochondrion(cx, cy, rx=48, ry=24, ident="respiration"):
+    """A mitochondrion in section: its smooth outer membrane and the folds (cristae) of the inner one."""
+    folds = []
+    for k in range(7):
+        x = cx - rx * 0.72 + k * rx * 0.24
+        y0, y1 = (cy - ry + 6, cy + ry * 0.35) if k % 2 == 0 else (cy + ry - 6, cy - ry * 0.35)
+        folds.append(f"M{x:.1f} {y0:.1f} L{x:.1f} {y1:.1f}")
+    return (f'<g id="{ident}">' + ellipse(cx, cy, rx, ry, "#ffccbc", ' stroke="#bf360c" stroke-width="2.5"')
+            + ellipse(cx, cy, rx - 6, ry - 6, "#ffe0d6", ' stroke="#e64a19" stroke-width="1.5"')
+            + f'<path d="{" ".join(folds)}" stroke="#e64a19" stroke-width="3" stroke-linecap="round"/></g>')
+
+
+def walled_cells(x, y, n, w, h, ident="cellulose"):
+    """A row of plant cells whose thick walls are drawn with their cellulose fibres."""
+    out = [f'<g id="{ident}">']
+    for k in range(n):
+        cx = x + k * w
+        out.append(f'<rect x="{cx}" y="{y}" width="{w}" height="{h}" fill="#f1f8e9" stroke="#7cb342" stroke-width="7"/>')
+        out.append(f'<path d="M{cx - 2} {y + 8} L{cx + 2} {y + 18} M{cx - 2} {y + 28} L{cx + 2} {y + 38} '
+                   f'M{cx - 2} {y + 48} L{cx + 2} {y + 58}" stroke="#33691e" stroke-width="1.2"/>')
+        out.append(ellipse(cx + w / 2, y + h / 2, 7, 9, "#c5b3e6", ' stroke="#6a4f9e" stroke-width="1.2"'))
+    return "".join(out) + "</g>"
+
+
+def tuber(cx, cy, ident="starch"):
+    """A potato tuber cut open, full of layered starch grains."""
+    out = [f'<g id="{ident}">', ellipse(cx, cy, 54, 34, "#d7b98e", ' stroke="#8d6e4f" stroke-width="2.5"'),
+           ellipse(cx, cy, 46, 27, "#f3ead9")]
+    for gx, gy, r in ((-26, -8, 9), (-6, -14, 7), (14, -10, 9), (32, 2, 7), (-30, 10, 7), (-10, 6, 10), (12, 12, 8)):
+        out.append(ellipse(cx + gx, cy + gy, r, r * 0.8, "#ede7f6", ' stroke="#7e57c2" stroke-width="1.6"'))
+        out.append(ellipse(cx + gx - 1, cy + gy - 1, r * 0.45, r * 0.35, "none", ' stroke="#9575cd" stroke-width="1.1"'))
+    return "".join(out) + "</g>"
+
+
+def sieve_tube(cx, y0, y1, ident="sucrose"):
+    """A phloem sieve tube, its sieve plates across it, food flowing down it."""
+    out = [f'<g id="{ident}"><rect x="{cx - 15}" y="{y0}" width="30" height="{y1 - y0}" rx="4" fill="#fff8e1" '
+           f'stroke="#8d6e63" stroke-width="2.5"/>']
+    for y in range(y0 + 34, y1 - 10, 36):
+        out.append(f'<path d="M{cx - 15} {y} L{cx + 15} {y}" stroke="#8d6e63" stroke-width="3" stroke-dasharray="4 2.5"/>')
+    out.append(flow(f"M{cx} {y0 + 10} L{cx} {y1 - 16}", "#ef6c00", 4, (cx, y1 - 8, 90), 11))
+    return "".join(out) + "</g>"
+
+
+def seed(cx, cy, ident="fats"):
+    """A bean seed cut open: its store of oil drops and protein grains."""
+    out = [f'<g id="{ident}"><path d="M{cx - 44} {cy} C{cx - 44} {cy - 34} {cx + 44} {cy - 34} {cx + 44} {cy} '
+           f'C{cx + 44} {cy + 26} {cx + 12} {cy + 30} {cx} {cy + 16} C{cx - 12} {cy + 30} {cx - 44} {cy + 26} {cx - 44} {cy} Z" '
+           f'fill="#e8cf8f" stroke="#8d6e4f" stroke-width="2.5"/>']
+    for dx, dy, r in ((-24, -6, 5), (-8, -14, 4), (10, -8, 5), (26, -2, 4), (-18, 10, 4), (18, 10, 4)):
+        out.append(f'<circle cx="{cx + dx}" cy="{cy + dy}" r="{r}" fill="#fff59d" stroke="#f9a825" stroke-width="1.2"/>')
+    for dx, dy in ((0, 2), (-30, 6), (32, 10)):
+        out.append(f'<circle cx="{cx + dx}" cy="{cy + dy}" r="2.5" fill="#a1887f"/>')
+    return "".join(out) + "</g>"
+
+
 @viewer
 def p15():
     v = Viewer("Pictuer15_75", 15, (480, 600), [30, 68])
-    body = [leaf_shape(120, 330, 250, 72, -18, "#66bb6a", "#2e7d32")]
-    # glucose made in the leaf
-    body.append(hexagon(240, 290, 26, "#fff3e0", "#e65100"))
-    # oxygen to the air
-    for x, y in ((96, 140), (134, 104), (70, 92)):
-        body.append(f'<circle cx="{x - 8}" cy="{y}" r="10" fill="#bbdefb" stroke="#1565c0" stroke-width="2"/>'
-                    f'<circle cx="{x + 8}" cy="{y}" r="10" fill="#bbdefb" stroke="#1565c0" stroke-width="2"/>')
-    body.append(flow("M190 262 L140 176", "#1565c0", 4, (137, 171, -120), 12))
-    # water
-    body.append(drop(360, 110, 0.9, "w1") + drop(400, 146, 0.7, "w2") + drop(340, 160, 0.6, "w3"))
-    body.append(flow("M290 262 L332 190", "#0277bd", 4, (335, 185, -60), 12))
-    # the glucose stored as starch: a chain of sugar rings, and grains of it
-    body.append(flow("M240 322 L240 386", "#e65100", 4, (240, 392, 90), 12))
-    body.append(f'<path d="M120 430 L360 430" stroke="#e65100" stroke-width="3"/>')
-    body.append("".join(hexagon(120 + k * 40, 430, 16, "#fff3e0", "#e65100") for k in range(7)))
-    for x, y, r in ((170, 500, 16), (214, 512, 12), (256, 498, 18), (300, 514, 13), (340, 500, 15)):
-        body.append(ellipse(x, y, r, r * 0.8, "#ede7f6", ' stroke="#7e57c2" stroke-width="2"'))
-        body.append(ellipse(x - 2, y - 1, r * 0.45, r * 0.35, "none", ' stroke="#b39ddb" stroke-width="1.5"'))
+    # the glucose the leaf made, and where it goes
+    body = [leaf_shape(122, 168, 236, 62, -8, "#66bb6a", "#2e7d32"),
+            f'<g id="glucose">{hexagon(246, 150, 20, "#fff3e0", "#e65100")}</g>']
+    # oxygen, the by-product, to the air
+    o2 = "".join(f'<circle cx="{x - 8}" cy="{y}" r="9" fill="#bbdefb" stroke="#1565c0" stroke-width="2"/>'
+                 f'<circle cx="{x + 8}" cy="{y}" r="9" fill="#bbdefb" stroke="#1565c0" stroke-width="2"/>'
+                 for x, y in ((56, 92), (96, 70), (60, 132)))
+    body.append(f'<g id="oxygen">{o2}</g>')
+    body.append(flow("M168 150 L122 112", "#1565c0", 4, (118, 109, 220), 12))
+    # the five uses, each drawn as what it makes
+    for x1, y1 in ((136, 276), (350, 276), (130, 424), (246, 380), (350, 432)):
+        x0 = 246 + (x1 - 246) * 0.12
+        a = math.degrees(math.atan2(y1 - 186, x1 - x0))
+        body.append(flow(f"M{x0:.1f} 186 L{x1} {y1}", "#e65100", 3, (x1, y1, a), 10))
+    body.append(mitochondrion(92, 300))
+    body.append(walled_cells(348, 268, 3, 36, 64))
+    body.append(tuber(100, 462))
+    body.append(sieve_tube(246, 388, 528))
+    body.append(seed(386, 464))
     v.picture("\n".join(body) + "\n")
     return v
 

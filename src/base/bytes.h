@@ -5,6 +5,7 @@
 // A checksum over bytes, to tell a damaged image from a good one.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -104,11 +105,16 @@ public:
         std::uint32_t n = u32();
         if (!fits(n, 4)) return {};
         std::u32string s(n, U'\0');
-        for (std::uint32_t i = 0; i < n; ++i) {
-            std::uint32_t c = 0;
-            for (int b = 0; b < 4; ++b) c |= std::uint32_t(bytes_[pos_ + b]) << (8 * b);
-            s[i] = static_cast<char32_t>(c);
-            pos_ += 4;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(s.data(), bytes_.data() + pos_, std::size_t(n) * 4);
+            pos_ += std::size_t(n) * 4;
+        } else {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                std::uint32_t c = 0;
+                for (int b = 0; b < 4; ++b) c |= std::uint32_t(bytes_[pos_ + b]) << (8 * b);
+                s[i] = static_cast<char32_t>(c);
+                pos_ += 4;
+            }
         }
         return s;
     }

@@ -175,6 +175,7 @@ std::vector<std::uint8_t> Writer::run(const Lesson& lesson) {
         for (const auto& face : c.faces) elements(face);
         for (double v : c.hit) w_.f64(v);
     }
+    writeJson(w_, lesson.answerKey);
     const std::size_t payload = w_.size() - kCompiledHeaderSize;
     w_.patchU64(8, payload);
     w_.patchU64(16, compiledChecksum(Bytes(w_.bytes().data() + kCompiledHeaderSize, payload)));
@@ -407,12 +408,16 @@ ErrorOr<std::unique_ptr<Lesson>> Reader::run() {
         if (!lesson->classes.emplace(std::move(name), std::move(c)).second)
             return malformed("a class is given twice");
     }
+    lesson->answerKey = readJson(r_, 0);
     if (!r_.ok()) return cut();
     if (!r_.atEnd()) return malformed("bytes after the last record");
     if (!lesson->find("LessonRoot")) return malformed("no class LessonRoot");
-    // What the runtime relies on between records, as the content load checks it.
-    for (ErrorOr<void> check : {checkChildren(*lesson, behaviours_), checkNoSelfContainment(*lesson),
-                                checkDuplicateChildren(*lesson), checkBehaviourNeeds(*lesson, behaviours_)})
+    // The version and the checksum tie the image to the build that checked its
+    // records against each other and against each behaviour's needs; those checks
+    // are not made again here (they were a third of this load). Made again are
+    // the two that keep the stage from following a name to nothing or building
+    // a clip inside itself without end; both are cheap.
+    for (ErrorOr<void> check : {checkChildren(*lesson, behaviours_), checkNoSelfContainment(*lesson)})
         if (check.isError()) return malformed(check.error().text());
     lesson->behaviours = &behaviours_;
     return lesson;
@@ -557,6 +562,7 @@ std::string lessonDifference(const Lesson& a, const Lesson& b) {
         if (!d) return "class " + name + " is missing from the second";
         if (std::string diff = classDifference(c, *d); !diff.empty()) return "class " + name + ": " + diff;
     }
+    if (a.answerKey != b.answerKey) return "the answer keys differ";
     if (a.behaviours != b.behaviours) return "the behaviours they were checked against differ";
     return {};
 }

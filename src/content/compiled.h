@@ -29,7 +29,7 @@ inline constexpr const char* kCompiledPath = "lesson.compiled";
 inline constexpr std::uint32_t kCompiledVersion = 1;
 inline constexpr std::size_t kCompiledHeaderSize = 24;
 
-// The image of a loaded (and checked) lesson.
+// The image of a loaded (and checked) lesson: its typefaces, classes and answer key.
 std::vector<std::uint8_t> compileLesson(const Lesson& lesson);
 
 // The checksum the header carries for this payload (the bytes after the header).
@@ -37,9 +37,12 @@ std::uint64_t compiledChecksum(Bytes payload);
 
 // The lesson read back from `image`: its typefaces read in place from `store`
 // (which must outlive the lesson), each class's params read by its behaviour,
-// the references between records and the needs of each behaviour checked as the
-// content loader checks them. An error, one line, for an image that is not one,
-// of another version, truncated, damaged or malformed.
+// every index, name and value range the records hold checked, and what children
+// name (a known class, never the class itself). The checks of the build (what
+// each behaviour needs, text coverage and placement...) are not made again: the
+// version and checksum tie the image to the build that made them. An error, one
+// line, for an image that is not one, of another version, truncated, damaged or
+// malformed.
 ErrorOr<std::unique_ptr<Lesson>> loadCompiledLesson(Bytes image, const AssetStore& store,
                                                     const BehaviourContracts& behaviours);
 

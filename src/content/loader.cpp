@@ -121,6 +121,11 @@ void Loader::loadFile(const std::string& path) {
     std::optional<json> doc = parseFile(path);
     if (!doc) return;
     std::optional<FileKind> kind = keep(readFileKind(*doc, path));
+    if (kind == FileKind::AnswerKey) {
+        if (!lesson_->answerKey.is_null()) fail(Place(path).error("a second answer key"));
+        lesson_->answerKey = std::move(*doc);
+        return;
+    }
     if (kind != FileKind::Classes) return;
     const json& classes = (*doc)["classes"];
     for (std::size_t i = 0; i < classes.size(); ++i) loadClass(classes[i], Place(path, JsonPointer("/classes") / i));

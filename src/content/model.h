@@ -94,6 +94,10 @@ struct Lesson {
     // The behaviours the classes were checked against (the runtime's registry,
     // from which the stage makes each clip's behaviour). They outlive the lesson.
     const BehaviourContracts* behaviours = nullptr;
+    // The exercises' answer key (the file {"pages": [...]}) as the content gives
+    // it, for the handout's answer sheet, which checks what it needs of it; null
+    // when the content has none.
+    nlohmann::json answerKey;
 
     const ClassDesc* find(std::string_view name) const {
         auto it = classes.find(name);

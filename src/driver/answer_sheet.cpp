@@ -42,15 +42,14 @@ ErrorOr<std::string> lessonTitle(const Lesson& lesson) {
     return text::encodeUtf8(text);
 }
 
-ErrorOr<AnswerSheet> answerSheet(const Lesson& lesson, const AssetStore& assets, int questions) {
+ErrorOr<AnswerSheet> answerSheet(const Lesson& lesson, int questions) {
     AnswerSheet sheet;
     sheet.cls = lesson.find(kSheetClass);
     if (!sheet.cls) return Error{"", std::string("the lesson has no class ") + kSheetClass};
     for (const char* cell : {"cellNumber", "cellChoice", "cellPage", "cellAnswer"})
         if (!elementNamed(*sheet.cls, cell)) return Error{"", std::string(kSheetClass) + " has no block " + cell};
-    Bytes bytes = assets.find(kAnswerKey);
-    if (bytes.empty()) return keyError("missing");
-    nlohmann::json key = nlohmann::json::parse(bytes.data(), bytes.data() + bytes.size(), nullptr, false);
+    const nlohmann::json& key = lesson.answerKey;
+    if (key.is_null()) return keyError("missing");
     if (!key.is_object() || !key.contains("pages") || !key["pages"].is_array()) return keyError("no \"pages\" list");
     sheet.rows.resize(questions);
     std::vector<bool> seen(questions, false);

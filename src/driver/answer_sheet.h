@@ -33,11 +33,11 @@ struct AnswerSheet {
     std::vector<AnswerRow> rows;  // by question
 };
 
-// Reads the answer key of the exercises (exercises/answer-key.json): an error
-// when it is missing, malformed, or does not give every one of the `questions`
-// questions exactly one correct row of 1, 3 or 5 (and, where it names one, a
-// teaching page of 1 or more).
-ErrorOr<AnswerSheet> answerSheet(const Lesson& lesson, const AssetStore& assets, int questions);
+// Reads the lesson's answer key of the exercises (exercises/answer-key.json, as
+// the content build read it): an error when it is missing, malformed, or does not
+// give every one of the `questions` questions exactly one correct row of 1, 3 or
+// 5 (and, where it names one, a teaching page of 1 or more).
+ErrorOr<AnswerSheet> answerSheet(const Lesson& lesson, int questions);
 
 // Draws the sheet in stage coordinates (1024 x 768).
 void drawAnswerSheet(cairo_t* cr, const AnswerSheet& sheet, const text::Typefaces& faces, ArtCache& art);

@@ -91,7 +91,7 @@ public:
     }
     ErrorOr<void> exercises() { return screen(kExercisesScene, false, &questions_); }
     ErrorOr<void> answers() {
-        AnswerSheet sheet = TRY(answerSheet(lesson_, stage_->assets(), questions_));
+        AnswerSheet sheet = TRY(answerSheet(lesson_, questions_));
         beginPage();
         drawAnswerSheet(cr_, sheet, *lesson_.typefaces, renderer_.art());
         endPage();

@@ -45,16 +45,19 @@ struct Extent {
     double minX, minY, maxX, maxY;
 };
 
-// Where the artwork's box lands under a linear transform.
-Extent extent(double w, double h, const cairo_matrix_t& linear) {
+// Where the rectangle [x0, x1] x [y0, y1] lands under a linear transform.
+Extent extent(double x0, double y0, double x1, double y1, const cairo_matrix_t& linear) {
     Extent e{1e18, 1e18, -1e18, -1e18};
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
         cairo_matrix_transform_point(&linear, &x, &y);
         e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
         e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
     }
     return e;
 }
+
+// Where the artwork's box lands under a linear transform.
+Extent extent(double w, double h, const cairo_matrix_t& linear) { return extent(0, 0, w, h, linear); }
 
 bool keepsVectors(cairo_t* cr) {
     switch (cairo_surface_get_type(cairo_get_target(cr))) {
@@ -110,6 +113,21 @@ ArtCache::Parsed& ArtCache::parsed(const std::string& asset) {
         }
     }
     return parsed_.emplace(asset, p).first->second;
+}
+
+void ArtCache::findCrop(Parsed& p) {
+    if (p.cropKnown) return;
+    p.cropKnown = true;
+    p.x0 = 0, p.y0 = 0, p.x1 = p.w, p.y1 = p.h;
+    RsvgRectangle viewport{0, 0, p.w, p.h}, ink{}, logical{};
+    if (!rsvg_handle_get_geometry_for_layer(p.handle, nullptr, &viewport, &ink, &logical, nullptr)) return;
+    if (!(ink.width > 0 && ink.height > 0)) return;
+    // A unit of room around the ink (antialiased edges), inside the box.
+    double x0 = std::max(0.0, ink.x - 1), y0 = std::max(0.0, ink.y - 1);
+    double x1 = std::min(p.w, ink.x + ink.width + 1), y1 = std::min(p.h, ink.y + ink.height + 1);
+    // Only where it saves much: an artwork that fills its box keeps the box
+    // (a backdrop stays opaque to its edges).
+    if (x1 > x0 && y1 > y0 && (x1 - x0) * (y1 - y0) < 0.75 * p.w * p.h) p.x0 = x0, p.y0 = y0, p.x1 = x1, p.y1 = y1;
 }
 
 void ArtCache::size(const std::string& asset, double& w, double& h) {
@@ -217,7 +235,10 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
         rasters_.front().frame = frame_;
         return &rasters_.front();
     }
-    auto [minX, minY, maxX, maxY] = extent(p.w, p.h, linear);
+    // Only the part of the box the artwork paints is kept: a rule drawn on a
+    // canvas the size of the stage is a raster the size of the rule.
+    findCrop(p);
+    auto [minX, minY, maxX, maxY] = extent(p.x0, p.y0, p.x1, p.y1, linear);
     if (maxX - minX > 8192 || maxY - minY > 8192 || maxX - minX < 0.5 || maxY - minY < 0.5) return nullptr;
     // One pixel of room on every side for antialiased edges.
     double ox = std::floor(minX) - 1, oy = std::floor(minY) - 1;
@@ -227,10 +248,11 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     if (bytes_ + need > budget_) {
         // Room is made before the raster is: the rasters kept and the one being
         // made never take more than the budget together (at 3840 x 2160 one
-        // raster can be a third of it).
+        // raster can be a third of it). The ordinary rasters go first, the most
+        // recent one too (it has been painted already), before any lasting one.
         std::size_t budget = budget_;
         budget_ = need < budget ? budget - need : 0;
-        trim(1);
+        trim(0);
         budget_ = budget;
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);

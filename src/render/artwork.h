@@ -87,6 +87,11 @@ private:
     struct Parsed {
         RsvgHandle* handle = nullptr;
         double w = 0, h = 0;
+        // The part of the box [0, w] x [0, h] that its rasters cover: where the
+        // artwork paints (with a unit of room), when that is much less than the
+        // box (a thin rule on a stage-sized canvas), else the whole box.
+        bool cropKnown = false;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     struct Raster {
         std::string key;
@@ -113,6 +118,8 @@ private:
     static constexpr std::size_t kPoseBudget = std::size_t(4) << 20;
 
     Parsed& parsed(const std::string& asset);
+    // Finds, once, the part of the artwork's box its rasters need to cover.
+    static void findCrop(Parsed& p);
     const Pose* pose(const std::string& asset, Parsed& p, const cairo_matrix_t& device, double rasterScale,
                      bool ahead = false);
     void dropPose(std::list<Pose>::iterator it);

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "render/artwork.h"
+#include "render/walk.h"
 #include "runtime/stage.h"
 
 namespace lesson {
-
-// The runtime's matrices have cairo's layout.
-inline cairo_matrix_t toCairo(const Matrix& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
 
 // A rectangle of whole device pixels, [x0, x1) x [y0, y1).
 struct PixelRect {
@@ -69,40 +67,36 @@ public:
     ArtCache& art() { return art_; }
 
 private:
+    // The consumers of the stage's walk (render/walk.h).
+    struct Drawing;    // draws what a frame shows
+    struct Bounds;     // the bounds of a translucent group
+    struct Listing;    // lists what a frame paints
+    struct Preparing;  // makes ready what the coming frames need
     struct Motion {
         bool linearChanges = false;  // its scale or rotation is animated
         double largestScale = 1;     // the largest scale it reaches, as a factor of its own size
     };
-    void drawClip(cairo_t* cr, const Stage& stage, const Clip& clip);
-    void drawButton(cairo_t* cr, const Stage& stage, const Button& button);
-    // What an element can cover, in its own coordinates.
-    Box bounds(const Stage& stage, const Element& e, const DisplayObject* obj);
-    void drawElement(cairo_t* cr, const Stage& stage, const Element& e, const Placement& p, const Clip* holder);
-    void listClip(const Stage& stage, const Clip& clip, const cairo_matrix_t& m, double alpha,
-                  std::vector<PaintItem>& out);
-    void listElement(const Stage& stage, const Element& e, const Placement& p, const Clip* holder,
-                     const cairo_matrix_t& up, double alpha, std::vector<PaintItem>& out);
+    // Draws what the stage shows under `m`; for print, without the focus ring
+    // and the buttons that only act on the screen.
+    void drawStage(cairo_t* cr, const Stage& stage, const cairo_matrix_t& m, bool printing);
+    // What a group can cover, in its own coordinates.
+    Box groupBounds(const Stage& stage, const Visit& group);
+    // What an art or text element can cover, in its own coordinates, with
+    // `artMargin` around its artwork: text glyphs may reach beyond a block's
+    // box (tall marks, swashes).
+    Box ownBox(const Stage& stage, const Element& e, double artMargin);
     // The device pixels an element's own box covers under `m`, with room for antialiasing.
     PixelRect pixelBox(const Stage& stage, const Element& e, const cairo_matrix_t& m);
-    PixelRect leaderBox(const Stage& stage, const Element& e, const Placement& p, const cairo_matrix_t& up);
-    bool culled(cairo_t* cr, const Stage& stage, const Element& e);
+    // While drawing changes: whether `box` lies outside every rectangle being redrawn.
+    bool culled(const PixelRect& box) const;
     // The scale of the shared raster an artwork is painted from on this frame
     // (0: its own exact raster, the case of every artwork that stands still).
     double rasterScale(const Element& e, const Clip* holder, const cairo_matrix_t& up);
     const Motion& motion(const Element& e);
     double uprightScale(const Element& e, const cairo_matrix_t& up);
-    // `from`..`to`: the frames of the holder to prepare; `live` the holder when it exists.
-    bool prepareChildren(const Stage& stage, const std::vector<Element>& elements, int from, int to, const Clip* live,
-                         const cairo_matrix_t& m, const std::function<bool()>& more);
-    bool prepareChild(const Stage& stage, const Element& e, const DisplayObject* obj, int first,
-                      const cairo_matrix_t& m, const std::function<bool()>& more);
-
-    static constexpr int kFramesAhead = 48;  // two seconds of a playing clip
-    static constexpr int kPosesAhead = 1;    // the poses of moving artwork: the next frame's
 
     ArtCache art_;
     std::map<const Element*, Motion> motions_;
-    bool printing_ = false;         // while drawForPrint draws
     std::vector<PaintItem> shown_;  // what the target holds, for drawChanges
     int shownWidth_ = 0, shownHeight_ = 0;
     const std::vector<PixelRect>* cull_ = nullptr;  // while drawing changes: the rectangles painted

@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The answer sheet reads the exercises' answer key: each question's correct
 // choice among the three and the page that teaches it.
 TEST(AnswerSheet, GivesEachQuestionItsChoiceAndTeachingPage) {
-    ErrorOr<AnswerSheet> sheet = answerSheet(testing::realLesson(), embeddedAssets(), kExercisePages);
+    ErrorOr<AnswerSheet> sheet = answerSheet(testing::realLesson(), kExercisePages);
     ASSERT_FALSE(sheet.isError()) << sheet.error().text();
     ASSERT_EQ(sheet.value().rows.size(), std::size_t(kExercisePages));
     const AnswerRow& first = sheet.value().rows[0];
@@ -435,9 +435,8 @@ class AnswerSheetKey : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(AnswerSheetKey, IsRefusedWhenItDoesNotAnswerEveryQuestion) {
     nlohmann::json key = nlohmann::json::parse(embeddedAssets().text("exercises/answer-key.json"));
     GetParam().edit(key);
-    MemoryAssetStore store;
-    store.add("exercises/answer-key.json", std::string_view(key.dump()));
-    ErrorOr<AnswerSheet> sheet = answerSheet(testing::realLesson(), store, kExercisePages);
+    testing::EditedContent edited({{"exercises/answer-key.json", key.dump()}});
+    ErrorOr<AnswerSheet> sheet = answerSheet(edited.lesson(), kExercisePages);
     ASSERT_TRUE(sheet.isError());
     EXPECT_EQ(sheet.error().text(), std::string("content/exercises/answer-key.json: ") + GetParam().message);
 }

@@ -1,7 +1,8 @@
 // The raster budget follows the stage's pixel count: at the stage's own size,
 // at 1920 x 1080 and at 3840 x 2160 a tour of the summary keeps its rasters
 // within the budget and keeps the backdrop every page stands on: made once,
-// never pushed out by a page's pictures.
+// never pushed out by a page's pictures, nor by the contents screen's on the
+// way to a page and back.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -47,6 +48,28 @@ TEST_P(RasterBudget, SummaryTourKeepsTheBackdropWithinTheBudget) {
         ASSERT_FALSE(driver.run("move 1 1").isError());
         ASSERT_FALSE(driver.run("tick 2").isError());
     }
+}
+
+TEST_P(RasterBudget, TripsThroughTheContentsRemakeNoRaster) {
+    const TargetSize& t = GetParam();
+    std::ostringstream out;
+    Driver driver(testing::realLesson(), embeddedAssets(), out, t.width, t.height);
+    ArtCache& art = driver.renderer().art();
+    auto step = [&](const std::string& line) {
+        ASSERT_FALSE(driver.run(line).isError()) << line;
+        ASSERT_FALSE(driver.run("tick 1").isError());
+        ASSERT_FALSE(driver.run("draw").isError()) << "after " << line;
+        EXPECT_LE(art.rasterBytes(), art.budget()) << "after " << line;
+    };
+    for (const char* line : {"tick 42", "click s", "tick 2", "draw"}) ASSERT_FALSE(driver.run(line).isError()) << line;
+    // Twice to page 17 and back to the contents: the second round finds every raster kept.
+    for (int round = 0; round < 2; ++round) {
+        step("click summary/Contents");
+        step("click contents/e17");
+    }
+    step("click summary/Contents");
+    EXPECT_EQ(art.rastersRemade(), 0u) << "a raster was given up and made again";
+    EXPECT_TRUE(art.holds("summary/art/summary-back.svg", stageToTarget(t.width, t.height)));
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeStageSizes, RasterBudget,
