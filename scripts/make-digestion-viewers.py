@@ -43,13 +43,15 @@ def block_of(t, where):
     """A text of labels.json as this script places it: by the side its `left`, `right` or
     `center` names at that x, its top at `top`; a title, or a label with its target."""
     anchors = [k for k in ANCHORS if k in t]
-    kinds = [k for k in ("title", "label") if k in t]
+    kinds = [k for k in ("title", "label", "pages") if k in t]
     if len(anchors) != 1 or "top" not in t or len(kinds) != 1:
         sys.exit(f"{viewer_labels.SHOWN}: {where}: a text is a title or a label, and stands by one of left, right, "
                  f"center and by its top")
     b = {"text": t[kinds[0]], "anchor": (ANCHORS[anchors[0]], t[anchors[0]], t["top"]), "entry": t}
     if kinds[0] == "title":
         b["title"] = True
+    if kinds[0] == "pages":
+        b["indicator"] = True
     for key in ("size", "color", "frames"):
         if key in t:
             b[key] = t[key]
@@ -139,7 +141,9 @@ def run(text, size, color, title):
     return r
 
 
-def make_block(name, b):
+def make_block(name, b, pages=1):
+    if b.get("indicator"):
+        return indicator_block(b, pages)
     texts = b["text"] if isinstance(b["text"], list) else [b["text"]]
     title = b.get("title", False)
     size = b.get("size", 24 if title else 20)
@@ -165,6 +169,21 @@ def make_block(name, b):
     return block
 
 
+def indicator_block(b, pages):
+    """The page indicator beside the arrows: a point block whose box holds the widest of
+    the texts it shows."""
+    block = {"name": viewer_labels.PAGE_INDICATOR, "box": [10, 10], "kind": "point", "lineBreak": "explicit",
+             "verticalAlign": "top", "columnCount": "1",
+             "paragraphs": [{"align": "start", "runs": [run(b["text"], b.get("size", 20), b.get("color"), False)]}]}
+    boxes = []
+    for text in viewer_labels.page_texts(b["text"], pages):
+        shown = json.loads(json.dumps(block))
+        shown["paragraphs"][0]["runs"][0]["text"] = text
+        boxes.append(measure.fit(M.layout(shown)["box"]))
+    block["box"] = [max(w for w, _ in boxes), max(h for _, h in boxes)]
+    return block
+
+
 def anchored(anchor, w):
     side, x, y = anchor
     left = x if side == "l" else x - w if side == "r" else x - w / 2
@@ -172,7 +191,7 @@ def anchored(anchor, w):
 
 
 def element(name, b, frames):
-    block = make_block(name, b)
+    block = make_block(name, b, max(frames, 1))
     return viewer_labels.element(block, anchored(b["anchor"], block["box"][0]), b["entry"],
                                  b.get("frames", [1, frames]) if frames else None)
 
@@ -284,7 +303,7 @@ def build():
         names = []
         for b in blocks:
             # An artwork text is no text block: it takes no instance name.
-            if viewer_labels.is_artwork(b["entry"]):
+            if viewer_labels.is_artwork(b["entry"]) or viewer_labels.is_page_indicator(b["entry"]):
                 name = f"art{len(names)}"
             else:
                 name = f"__id{serial}_"

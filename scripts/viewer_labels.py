@@ -10,6 +10,10 @@ text takes, a value of the wrong type, a label whose leader has no target, or an
 artwork text that is not a label stops the generator with one line naming the file,
 the viewer, the text (counted from 1) and the field.
 
+A text {"pages": "{page} من {pages}", ...} is the page indicator of a viewer of several
+pages, standing beside its arrows on every page: a page text (its numbers written for
+each page when the lesson is loaded), which the keyboard's focus reads with the arrows.
+
 A label with "artwork": true is an artwork text: it is drawn by the same text engine
 with the same faces, and its label is checked as a block's is, but it is not one of
 the lesson's text blocks (it gets no instance name), so a viewer can name more parts
@@ -25,7 +29,7 @@ SHOWN = "content/summary/viewers/labels.json"
 # Every key a text takes, and what its value must be.
 NUMBER = (int, float)
 KEYS = {
-    "title": (str, list), "heading": (str, list), "label": (str, list), "text": str, "scheme": str,
+    "title": (str, list), "heading": (str, list), "label": (str, list), "pages": str, "text": str, "scheme": str,
     "left": NUMBER, "right": NUMBER, "center": NUMBER, "middle": NUMBER, "top": NUMBER,
     "target": str, "point": list, "from": str, "size": NUMBER, "color": str, "weight": str,
     "frames": list, "box": list, "artwork": bool,
@@ -59,6 +63,11 @@ def check_text(t, where):
         fail(where, "target", "a leader's point needs the id of the part it names")
     if "from" in t and t["from"] not in SIDES:
         fail(where, "from", f"expected one of {', '.join(SIDES)}")
+    if "pages" in t:
+        if "{page}" not in t["pages"] or "{pages}" not in t["pages"]:
+            fail(where, "pages", "a page indicator writes {page} and {pages}")
+        if "target" in t or "artwork" in t or "frames" in t:
+            fail(where, "pages", "a page indicator stands on every page of its viewer and names no part")
     if "artwork" in t:
         if "label" not in t:
             fail(where, "artwork", "only a label is drawn as an artwork text")
@@ -87,8 +96,24 @@ def load():
     return doc
 
 
+# The name of a viewer's page indicator, the one the lesson's keyboard focus reads
+# beside the viewer's arrows (kViewerPageIndicator in src/summary/picture_viewer.h).
+PAGE_INDICATOR = "viewerPage"
+
+
 def is_artwork(t):
     return t.get("artwork", False)
+
+
+def is_page_indicator(t):
+    return "pages" in t
+
+
+def page_texts(text, pages):
+    """The texts a page indicator shows, one for each page, as the lesson writes them."""
+    digits = str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩")
+    return [text.replace("{pages}", str(pages).translate(digits)).replace("{page}", str(p).translate(digits))
+            for p in range(1, pages + 1)]
 
 
 def element(block, at, t, frames=None):
@@ -100,6 +125,9 @@ def element(block, at, t, frames=None):
         e["frames"] = frames
     if is_artwork(t):
         e["artText"] = {k: v for k, v in block.items() if k != "name"}
+    elif is_page_indicator(t):
+        e["name"] = PAGE_INDICATOR
+        e["pageText"] = dict(block, name=PAGE_INDICATOR)
     else:
         e["block"] = block
     e["at"] = at

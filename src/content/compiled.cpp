@@ -145,6 +145,8 @@ std::vector<std::uint8_t> Writer::run(const Lesson& lesson) {
         w_.u8(std::uint8_t(f->weight()));
         w_.f64(f->sizeAdjust());
         w_.str(f->fallback() ? f->fallback()->id() : std::string());
+        w_.u32(static_cast<std::uint32_t>(f->featureNames().size()));
+        for (const std::string& name : f->featureNames()) w_.str(name);
     }
     // Every text block once (elements may share one), in the order first met.
     std::vector<const text::BlockDesc*> blocks;
@@ -355,6 +357,8 @@ ErrorOr<std::unique_ptr<Lesson>> Reader::run() {
         f.weight = readEnum(r_, text::Weight::Bold);
         f.sizeAdjust = r_.f64();
         f.fallback = r_.str();
+        const std::uint32_t features = r_.u32();
+        for (std::uint32_t k = 0; k < features && r_.ok(); ++k) f.features.push_back(r_.str());
     }
     if (!r_.ok()) return cut();
     for (const text::TypefaceEntry& f : entries)
@@ -563,7 +567,7 @@ std::string lessonDifference(const Lesson& a, const Lesson& b) {
         const text::Typeface &x = *fa[i], &y = *fb[i];
         const std::string xf = x.fallback() ? x.fallback()->id() : "", yf = y.fallback() ? y.fallback()->id() : "";
         if (x.id() != y.id() || x.family() != y.family() || x.weight() != y.weight() ||
-            x.sizeAdjust() != y.sizeAdjust() || xf != yf ||
+            x.sizeAdjust() != y.sizeAdjust() || xf != yf || x.featureNames() != y.featureNames() ||
             !std::equal(x.bytes().begin(), x.bytes().end(), y.bytes().begin(), y.bytes().end()))
             return "typeface " + x.id() + " differs";
     }

@@ -26,7 +26,7 @@ class BehaviourContracts;
 // Where the build puts the image among the embedded content.
 inline constexpr const char* kCompiledPath = "lesson.compiled";
 // Raised whenever the layout of the image changes.
-inline constexpr std::uint32_t kCompiledVersion = 1;
+inline constexpr std::uint32_t kCompiledVersion = 2;
 inline constexpr std::size_t kCompiledHeaderSize = 24;
 
 // The image of a loaded (and checked) lesson: its typefaces, classes and answer key.

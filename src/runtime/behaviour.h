@@ -19,6 +19,7 @@
 namespace lesson {
 
 class Clip;
+class Button;
 
 // What the keyboard needs to know of a clip (child names): the Previous and
 // Next controls when the clip is a paged screen, and the rows a learner
@@ -43,6 +44,10 @@ public:
     virtual void describe(nlohmann::json& /*entry*/) const {}
     // The clip's controls as the keyboard reaches them (none by default).
     virtual KeyboardRoles keyboardRoles() const { return {}; }
+    // What goes with one of the clip's controls when the keyboard's focus is on
+    // it, besides the words on its face (a picture viewer's arrows: the page it
+    // shows of how many); empty for none.
+    virtual std::string focusNote(const Button& /*control*/) const { return {}; }
 };
 
 // A behaviour as content knows it (its contract), and how to make one.

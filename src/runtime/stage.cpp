@@ -5,6 +5,7 @@
 
 #include "text/layout.h"
 #include "text/typefaces.h"
+#include "text/utf.h"
 
 namespace lesson {
 
@@ -220,6 +221,26 @@ void describeTree(const Clip& clip, nlohmann::json& controls, nlohmann::json& cl
     }
 }
 
+// What goes with the focused control: the words on its face, then its holder's
+// note on it (a picture viewer's page, «١ من ٢»); null when no ring shows or
+// the control carries no words.
+nlohmann::json focusReads(const Button* b) {
+    if (!b) return nullptr;
+    std::u32string words;
+    for (const Element& e : b->cls().faces[int(b->face())]) {
+        if (!e.block || (e.kind != ElementKind::Block && e.kind != ElementKind::ArtText)) continue;
+        for (const text::Paragraph& p : e.block->paragraphs) {
+            if (!words.empty()) words += U' ';
+            for (const text::Run& r : p.runs) words += r.text;
+        }
+    }
+    std::string out = text::encodeUtf8(words);
+    const Clip* holder = b->parent();
+    if (std::string note = holder && holder->behaviour() ? holder->behaviour()->focusNote(*b) : ""; !note.empty())
+        out += (out.empty() ? "" : " ") + note;
+    return out.empty() ? nlohmann::json(nullptr) : nlohmann::json(out);
+}
+
 }  // namespace
 
 nlohmann::json Stage::state() const {
@@ -233,6 +254,7 @@ nlohmann::json Stage::state() const {
                           {"playing", root_->playing()},
                           {"quit", quit_},
                           {"focus", focus_.pathJson()},
+                          {"focus_reads", focusReads(focus_.current())},
                           {"tick", ticks_},
                           {"controls", controls},
                           {"clips", clips},

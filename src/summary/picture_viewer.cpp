@@ -2,6 +2,7 @@
 
 #include "base/json_reader.h"
 #include "runtime/display.h"
+#include "text/utf.h"
 
 namespace lesson {
 
@@ -58,7 +59,20 @@ void PictureViewer::attach(Clip& clip) {
     config.pageCount = pages_;
     config.form = form_;
     pager_ = std::make_unique<Pager>(clip, std::move(config));
+    clip_ = &clip;
     clip.setFrameAction(1, [this] { pager_->firstFrame(); });
+}
+
+std::string PictureViewer::focusNote(const Button& control) const {
+    if (!clip_ || control.parent() != clip_ || (control.name() != "P_Pic" && control.name() != "N_Pic")) return {};
+    for (const Element& e : clip_->cls().timeline) {
+        if (e.kind != ElementKind::ArtText || e.name != kViewerPageIndicator || !e.shownOn(clip_->frame())) continue;
+        std::u32string words;
+        for (const text::Paragraph& p : e.block->paragraphs)
+            for (const text::Run& r : p.runs) words += r.text;
+        return text::encodeUtf8(words);
+    }
+    return {};
 }
 
 BehaviourKind PictureViewer::kind() {

@@ -25,12 +25,20 @@ public:
     PictureViewer(int pages, PerTickForm form) : pages_(pages), form_(form) {}
     void attach(Clip& clip) override;
     KeyboardRoles keyboardRoles() const override { return pager_ ? pager_->keyboardRoles() : KeyboardRoles{}; }
+    // On a viewer of several pages, its arrows' note is the page indicator it
+    // shows beside them («١ من ٢»).
+    std::string focusNote(const Button& control) const override;
     static BehaviourKind kind();
 
 private:
     int pages_;
     PerTickForm form_;
     std::unique_ptr<Pager> pager_;
+    const Clip* clip_ = nullptr;
 };
+
+// The name of the page indicator a viewer of several pages shows beside its
+// arrows (a page text of its record).
+inline constexpr const char* kViewerPageIndicator = "viewerPage";
 
 }  // namespace lesson

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 #include <hb-ot.h>
+#include <fribidi.h>
 
 #include "text/breaking.h"
 #include "text/freetype.h"
@@ -25,6 +26,19 @@ struct Ink {
     bool at(int x, int y) const { return on[static_cast<std::size_t>(y) * width + x] != 0; }
 };
 
+// Whether a letter joins the one read after it / before it (its Unicode joining
+// type: dual-joining and join-causing letters join both ways, right-joining ones
+// only the letter before).
+bool joinsNext(char32_t c) {
+    const FriBidiJoiningType t = fribidi_get_joining_type(static_cast<FriBidiChar>(c));
+    return t == FRIBIDI_JOINING_TYPE_D || t == FRIBIDI_JOINING_TYPE_C || t == FRIBIDI_JOINING_TYPE_L;
+}
+
+bool joinsPrevious(char32_t c) {
+    const FriBidiJoiningType t = fribidi_get_joining_type(static_cast<FriBidiChar>(c));
+    return t == FRIBIDI_JOINING_TYPE_D || t == FRIBIDI_JOINING_TYPE_C || t == FRIBIDI_JOINING_TYPE_R;
+}
+
 }  // namespace
 
 // A face opened a second time, from the same bytes, for rendering at one size
@@ -36,9 +50,13 @@ struct InkChecker::Face {
     // tatweel's ink) grown by a pixel each way: joined letters share ink there.
     int strokeBottom = 1, strokeTop = 0;
     // Joins its letters by cursive attachment (GPOS 'curs'): each join lies on
-    // anchors of the face's own, where strokes overlap by design at any height, so
-    // the joining stroke is not the tatweel's and the face is not judged.
+    // anchors of the face's own, at any height, and the shaper sets the joined
+    // glyphs so that those anchors meet where one glyph's advance ends and the
+    // next one's begins. Joined letters then share ink only in the `joinReach`
+    // columns either side of that point: the thickness of the face's joining
+    // stroke (its tatweel's ink rows), a pixel more.
     bool cursive = false;
+    int joinReach = 0;
 
     ~Face() {
         if (ft) FT_Done_Face(ft);
@@ -88,6 +106,9 @@ InkChecker::Face& InkChecker::faceOf(const Typeface& face) {
             f.strokeTop = stroke.top + 1;
             f.strokeBottom = stroke.top - stroke.rows - 1;
         }
+        // A cursive face's tatweel may be drawn as a stroke of no width (the shaper
+        // stretches it between anchors): its rows are still the stroke's thickness.
+        f.joinReach = 2 * stroke.rows;
     }
     return f;
 }
@@ -95,14 +116,16 @@ InkChecker::Face& InkChecker::faceOf(const Typeface& face) {
 std::optional<InkCollision> InkChecker::collide(const Typeface& face, std::u32string_view word,
                                                 const std::vector<Glyph>& glyphs) {
     Face& f = faceOf(face);
-    if (f.cursive) return std::nullopt;
     struct Placed {
         const Ink* ink;
         int x0, y0;  // top-left pixel, y down from the baseline
         int raised;  // how far the glyph stands above the baseline (a cursive attachment lifts it)
+        int start;   // the pixel column where its advance starts
         char32_t letter;
         std::size_t cluster;
     };
+    // Glyphs without ink (a space, a zero-width mark of embedding) are left out;
+    // marks sit on their letters by design and are not judged.
     std::vector<Placed> placed;
     for (const Glyph& g : glyphs) {
         if (g.mark) continue;
@@ -110,7 +133,8 @@ std::optional<InkCollision> InkChecker::collide(const Typeface& face, std::u32st
         if (ink.empty()) continue;
         const int ox = static_cast<int>(std::lround(g.x * kInkPixelsPerEm));
         const int oy = static_cast<int>(std::lround(g.y * kInkPixelsPerEm));
-        placed.push_back(Placed{&ink, ox + ink.left, -(oy + ink.top), oy, g.letter, g.cluster});
+        placed.push_back(Placed{&ink, ox + ink.left, -(oy + ink.top), oy,
+                                static_cast<int>(std::lround(g.pen * kInkPixelsPerEm)), g.letter, g.cluster});
     }
     std::optional<InkCollision> worst;
     for (std::size_t i = 0; i < placed.size(); ++i)
@@ -119,14 +143,27 @@ std::optional<InkCollision> InkChecker::collide(const Typeface& face, std::u32st
             const Placed& b = placed[j];
             const int x0 = std::max(a.x0, b.x0), x1 = std::min(a.x0 + a.ink->width, b.x0 + b.ink->width);
             const int y0 = std::max(a.y0, b.y0), y1 = std::min(a.y0 + a.ink->rows, b.y0 + b.ink->rows);
+            // A cursive join: two neighbours (left to right), the one read first joining
+            // the one read next; they meet where the right one's advance starts.
+            int joinLo = 1, joinHi = 0;
+            if (f.cursive && j == i + 1) {
+                const Placed& first = a.cluster <= b.cluster ? a : b;
+                const Placed& next = a.cluster <= b.cluster ? b : a;
+                if (first.cluster == next.cluster || (joinsNext(first.letter) && joinsPrevious(next.letter))) {
+                    const int at = b.start;
+                    joinLo = at - f.joinReach;
+                    joinHi = at + f.joinReach;
+                }
+            }
             int shared = 0;
             for (int y = y0; y < y1; ++y) {
                 const int up = -y;  // the row, counted upwards from the baseline
                 // The joining stroke of either glyph, where that glyph stands.
-                if ((up >= f.strokeBottom + a.raised && up <= f.strokeTop + a.raised) ||
-                    (up >= f.strokeBottom + b.raised && up <= f.strokeTop + b.raised))
+                if (!f.cursive && ((up >= f.strokeBottom + a.raised && up <= f.strokeTop + a.raised) ||
+                                   (up >= f.strokeBottom + b.raised && up <= f.strokeTop + b.raised)))
                     continue;
-                for (int x = x0; x < x1; ++x) shared += a.ink->at(x - a.x0, y - a.y0) && b.ink->at(x - b.x0, y - b.y0);
+                for (int x = x0; x < x1; ++x)
+                    if (x < joinLo || x > joinHi) shared += a.ink->at(x - a.x0, y - a.y0) && b.ink->at(x - b.x0, y - b.y0);
             }
             if (shared > kInkOverlapAllowed && (!worst || shared > worst->overlap)) {
                 const bool inOrder = a.cluster <= b.cluster;
@@ -142,7 +179,8 @@ std::optional<InkCollision> InkChecker::checkWord(const Typeface& face, std::u32
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(word.data()), static_cast<int>(word.size()), 0,
                         static_cast<int>(word.size()));
     hb_buffer_guess_segment_properties(buf);
-    hb_shape(face.hbFont(), buf, nullptr, 0);
+    const std::vector<hb_feature_t>& features = face.features();
+    hb_shape(face.hbFont(), buf, features.data(), static_cast<unsigned>(features.size()));
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
@@ -151,7 +189,7 @@ std::optional<InkCollision> InkChecker::checkWord(const Typeface& face, std::u32
     const double em = face.unitsPerEm();
     for (unsigned g = 0; g < count; ++g) {
         glyphs.push_back(Glyph{info[g].codepoint, word[info[g].cluster], info[g].cluster, (pen + pos[g].x_offset) / em,
-                               pos[g].y_offset / em, pos[g].x_advance == 0});
+                               pos[g].y_offset / em, pen / em, pos[g].x_advance == 0});
         pen += pos[g].x_advance;
     }
     hb_buffer_destroy(buf);
@@ -186,7 +224,7 @@ std::vector<InkCollision> InkChecker::check(const BlockDesc& block) {
                     flush();
                 } else {
                     word.push_back(Glyph{glyph.glyph, c, glyph.cluster, (pen + glyph.xOffset) / item.size,
-                                         glyph.yOffset / item.size, glyph.advance == 0});
+                                         glyph.yOffset / item.size, pen / item.size, glyph.advance == 0});
                     // The word's characters: from its first cluster to the end of its last.
                     lo = std::min(lo, glyph.cluster);
                     std::size_t end = glyph.cluster + 1;

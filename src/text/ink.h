@@ -2,9 +2,13 @@
 // glyph's beyond the stroke that joins them (a face that draws a joined lam into
 // the zain after it). Glyphs are rendered from the face's own bytes at
 // `kInkPixelsPerEm`, so a collision is measured in the face's own proportions,
-// whatever size a text is set at. A face that joins by cursive attachment (Amiri,
-// Scheherazade) overlaps its joined strokes by design away from the baseline
-// stroke, so only faces that join on it are judged.
+// whatever size a text is set at. Where two joined letters may share ink depends
+// on how the face joins them: a face that joins on the baseline stroke shares it
+// in the rows of its tatweel; a face that joins by cursive attachment (Amiri,
+// Scheherazade) sets each join on its own anchors, at any height, so two letters
+// joined there may share ink only in the columns around their join point (where
+// the one's exit stroke runs into the other's entry), as wide as the face's
+// joining stroke is thick. Ink shared anywhere else is counted.
 #pragma once
 
 #include <map>
@@ -57,6 +61,7 @@ public:
         char32_t letter;      // first character of its cluster
         std::size_t cluster;  // where that character stands in the text
         double x, y;          // pen position plus offset, in em (y up)
+        double pen;           // pen position alone, in em: where the glyph's advance starts
         bool mark;         // no advance of its own: it sits on another glyph
     };
 

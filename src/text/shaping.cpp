@@ -123,7 +123,8 @@ void shapeItem(hb_buffer_t* buf, ShapedParagraph& s, Item& item, const Run& run)
     hb_buffer_set_direction(buf, item.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buf, item.script);
     hb_buffer_set_language(buf, languageFor(item.script, run.locale));
-    hb_shape(item.face->hbFont(), buf, nullptr, 0);
+    const std::vector<hb_feature_t>& features = item.face->features();
+    hb_shape(item.face->hbFont(), buf, features.data(), static_cast<unsigned>(features.size()));
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);

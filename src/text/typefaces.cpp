@@ -101,6 +101,15 @@ Typeface::~Typeface() {
 
 Typefaces::~Typefaces() = default;
 
+void Typeface::setFeatures(std::vector<std::string> names) {
+    features_.clear();
+    for (const std::string& name : names) {
+        hb_feature_t f;
+        if (hb_feature_from_string(name.c_str(), static_cast<int>(name.size()), &f)) features_.push_back(f);
+    }
+    featureNames_ = std::move(names);
+}
+
 ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) {
     nlohmann::json manifest = nlohmann::json::parse(text, nullptr, false);
     if (manifest.is_discarded()) return Error{"", "not a typeface manifest ({\"typefaces\": [...]})"};
@@ -110,7 +119,7 @@ ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) 
     std::vector<TypefaceEntry> out;
     for (std::size_t i = 0; list && i < list->size() && r.ok(); ++i) {
         Fields f(r, (*list)[i], doc.at("typefaces") / i, "a typeface",
-                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust", "fallback"});
+                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust", "fallback", "features"});
         TypefaceEntry e;
         e.id = f.string("id", Need::Required).value_or("");
         e.family = f.string("family", Need::Optional).value_or("");
@@ -123,6 +132,17 @@ ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) 
         e.file = f.string("file", Need::Required).value_or("");
         e.sizeAdjust = f.number("sizeAdjust", Need::Optional).value_or(1.0);
         if (r.ok() && (e.sizeAdjust <= 0 || e.sizeAdjust > 2)) f.fail("sizeAdjust", "sizeAdjust must be above 0 and at most 2");
+        if (const nlohmann::json* features = f.array("features", Need::Optional)) {
+            for (const nlohmann::json& name : *features) {
+                hb_feature_t parsed;
+                const std::string text = name.is_string() ? name.get<std::string>() : std::string();
+                if (text.empty() || !hb_feature_from_string(text.c_str(), static_cast<int>(text.size()), &parsed)) {
+                    f.fail("features", "features must be OpenType feature names such as \"ss01\"");
+                    break;
+                }
+                e.features.push_back(text);
+            }
+        }
         for (const char* key : {"package", "licence"}) f.string(key, Need::Optional);
         for (const TypefaceEntry& seen : out)
             if (r.ok() && seen.id == e.id) f.fail("id", "typeface " + e.id + " is listed twice");
@@ -132,7 +152,7 @@ ErrorOr<std::vector<TypefaceEntry>> readTypefaceManifest(std::string_view text) 
     // a face that is only a fallback is some face's.
     for (std::size_t i = 0; list && i < out.size() && r.ok(); ++i) {
         Fields f(r, (*list)[i], doc.at("typefaces") / i, "a typeface",
-                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust", "fallback"});
+                 {"id", "family", "weight", "file", "package", "licence", "sizeAdjust", "fallback", "features"});
         auto named = std::find_if(out.begin(), out.end(), [&](const TypefaceEntry& o) { return o.id == out[i].fallback; });
         if (!out[i].fallback.empty() && (named == out.end() || !named->family.empty() || !named->fallback.empty()))
             f.fail("fallback", "fallback " + out[i].fallback + " is not a listed typeface without a family");
@@ -157,6 +177,7 @@ ErrorOr<std::unique_ptr<Typefaces>> Typefaces::fromEntries(const AssetStore& sto
             return Error{"/typefaces/" + std::to_string(i), "typeface " + e.id + ": no readable face at typefaces/" + e.id + ".ttf"};
         out->faces_.push_back(std::make_unique<Typeface>(e.id, e.family, e.weight, bytes));
         out->faces_.back()->setSizeAdjust(e.sizeAdjust);
+        out->faces_.back()->setFeatures(e.features);
     }
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].fallback.empty()) out->faces_[i]->setFallback(out->byId(entries[i].fallback));

@@ -66,6 +66,12 @@ public:
     // scaled down so its ink keeps to the proportions the content was set for.
     double sizeAdjust() const { return sizeAdjust_; }
     void setSizeAdjust(double value) { sizeAdjust_ = value; }
+    // OpenType features the face is always shaped with, beside the shaper's own
+    // (a stylistic set whose forms keep the letters clear of each other), as
+    // written in the manifest ("ss01") and as the shaper takes them.
+    const std::vector<std::string>& featureNames() const { return featureNames_; }
+    const std::vector<hb_feature_t>& features() const { return features_; }
+    void setFeatures(std::vector<std::string> names);
     // The face that draws what this one lacks, or null.
     const Typeface* fallback() const { return fallback_; }
     void setFallback(const Typeface* face) { fallback_ = face; }
@@ -86,6 +92,8 @@ private:
     std::span<const std::uint8_t> bytes_;
     mutable std::unique_ptr<Open> open_;
     double sizeAdjust_ = 1;
+    std::vector<std::string> featureNames_;
+    std::vector<hb_feature_t> features_;
     const Typeface* fallback_ = nullptr;
 };
 
@@ -97,6 +105,7 @@ struct TypefaceEntry {
     std::string file;  // the font file the build embeds as "typefaces/<id>.ttf"
     double sizeAdjust = 1;  // drawn size against a run's size (Typeface::sizeAdjust)
     std::string fallback;   // the id of the entry whose face draws what this one lacks, or empty
+    std::vector<std::string> features;  // OpenType features it is shaped with (Typeface::features)
 };
 
 // Reads the manifest; errors point into it.

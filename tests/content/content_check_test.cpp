@@ -247,6 +247,8 @@ const BadContent kWrongTypes[] = {
      "content/typefaces.json#/typefaces/0/id: id must be a non-empty string"},
     {"TypefaceSizeAdjustOfZero", "typefaces.json", edited("typefaces.json", R"("sizeAdjust": 0.85)", R"("sizeAdjust": 0)"),
      "content/typefaces.json#/typefaces/4/sizeAdjust: sizeAdjust must be above 0 and at most 2"},
+    {"TypefaceFeatureIsANumber", "typefaces.json", edited("typefaces.json", R"("features": ["ss01"])", R"("features": [1])"),
+     "content/typefaces.json#/typefaces/4/features: features must be OpenType feature names such as \"ss01\""},
     {"IncludePathIsANumber", kBad, clip(R"({"include": 3})"),
      "bad/f.json#/classes/0/timeline/0/include: include must be a non-empty string"},
 };

@@ -419,7 +419,8 @@ TEST_P(ExercisePage, TheStemStandsAboveItsChoicesClearOfTheAnswerButtons) {
                 EXPECT_FALSE(ink.overlaps(stem)) << e->name << " " << ink.text() << " on the stem " << stem.text();
             }
         }
-        for (const nlohmann::json& l : s.print("layout Q/" + e->name)["lines"])
+        const nlohmann::json layout = s.print("layout Q/" + e->name);  // kept: the loop walks into it
+        for (const nlohmann::json& l : layout["lines"])
             for (const nlohmann::json& r : l["runs"])
                 EXPECT_NE(std::find(cls.typefaces.begin(), cls.typefaces.end(), r["typeface"].get<std::string>()),
                           cls.typefaces.end())

@@ -1,6 +1,7 @@
 // The two viewers with a second page, on summary pages 27 and 29, paged by their own
 // arrows: which blocks each page shows, how the arrows look at once and after the next
-// tick, and that leaving the summary page forgets the viewer's page.
+// tick, that leaving the summary page forgets the viewer's page, the indicator of the
+// page shown beside the arrows, and the arrows' hit area.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,6 +12,7 @@
 
 #include "../support/lesson_session.h"
 #include "../support/named_cases.h"
+#include "summary/picture_viewer.h"
 
 namespace lesson {
 namespace {
@@ -154,6 +156,83 @@ TEST_P(TwoPageViewerTest, LeavingTheSummaryPageOnPageTwoForgetsIt) {
         s.run({"release " + back, "tick 1"});
         expectArrows("inactive", "active", "coming back, after a tick");
     }
+}
+
+// Beside its arrows the viewer says which of its pages it shows, and the keyboard's
+// focus on an arrow reads it too; it follows the page the arrow turns to.
+TEST_P(TwoPageViewerTest, SaysWhichPageItShowsBesideItsArrows) {
+    openItsPage();
+    auto shows = [&] {
+        const nlohmann::json state = s.state();  // kept: its texts are walked below
+        for (const auto& t : state["art_texts"])
+            if (t.get<std::string>() == kViewerPageIndicator) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows()) << "no page indicator on page 1";
+    for (int i = 0; i < 40 && s.state()["focus"] != "summary/V/N_Pic"; ++i) s.run("key Tab");
+    ASSERT_EQ(s.state()["focus"], "summary/V/N_Pic");
+    EXPECT_EQ(s.state()["focus_reads"], "١ من ٢");
+    s.run({"key Return", "tick 1"});
+    ASSERT_EQ(s.clip("summary/V")["frame"], 2);
+    EXPECT_TRUE(shows()) << "no page indicator on page 2";
+    // Next is dimmed on the last page and keeps the focus, with the page it shows.
+    EXPECT_EQ(s.state()["focus"], "summary/V/N_Pic");
+    EXPECT_EQ(s.state()["focus_reads"], "٢ من ٢");
+    s.run("key Tab");  // Previous stands left of Next: after it in reading order
+    EXPECT_EQ(s.state()["focus"], "summary/V/P_Pic");
+    EXPECT_EQ(s.state()["focus_reads"], "٢ من ٢");
+    s.run({"key Return", "tick 1"});
+    EXPECT_EQ(s.clip("summary/V")["frame"], 1);
+    EXPECT_EQ(s.state()["focus_reads"], "١ من ٢");
+}
+
+// A press anywhere in the 44 x 44 px round an arrow (drawn 40 x 32) acts, also just
+// beside the drawing; a press beyond that does nothing. Stage coordinates: both
+// viewers stand at [30, 68], their Next arrow drawn at [82, 634]-[122, 666].
+struct ArrowPress {
+    const char* name;
+    int x, y;
+    bool acts;
+    friend void PrintTo(const ArrowPress& p, std::ostream* os) { *os << p.name; }
+};
+
+const ArrowPress kNextArrowPresses[] = {
+    {"OnTheDrawing", 102, 650, true},
+    {"JustAboveTheDrawing", 102, 626, true},
+    {"JustBelowTheDrawing", 102, 667, true},
+    {"JustRightOfTheDrawing", 123, 650, true},
+    {"JustLeftOfTheDrawing", 81, 650, true},
+    {"AboveItsHitArea", 102, 622, false},
+    {"RightOfItsHitArea", 126, 650, false},
+};
+
+class ViewerArrowHitArea : public ::testing::TestWithParam<ArrowPress> {};
+
+TEST_P(ViewerArrowHitArea, NextArrowOfTheSmallIntestine) {
+    Session s;
+    s.run({"tick 45", "click s", "tick 1"});
+    for (int p = 1; p < 27; ++p) s.run({"press summary/N", "release summary/N", "tick 1"});
+    ASSERT_EQ(s.clip("summary/V")["class"], "Pictuer27_95");
+    const ArrowPress& press = GetParam();
+    const std::string at = std::to_string(press.x) + " " + std::to_string(press.y);
+    s.run({"move " + at, "down " + at, "up " + at, "tick 1"});
+    EXPECT_EQ(s.clip("summary/V")["frame"], press.acts ? 2 : 1);
+    EXPECT_EQ(s.clip("summary")["frame"], 27);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, ViewerArrowHitArea, ::testing::ValuesIn(kNextArrowPresses), testing::byName);
+
+// The page indicator stands exactly on the viewers that have a second page.
+TEST(PictureViewers, OnlyTheTwoPageViewersSayWhichPageTheyShow) {
+    std::set<std::string> with, twoPage;
+    for (const auto& [name, c] : testing::realLesson().classes) {
+        if (c.behaviour != "PictureViewer") continue;
+        if (c.frames > 1) twoPage.insert(name);
+        for (const Element& e : c.timeline)
+            if (e.kind == ElementKind::ArtText && e.name == kViewerPageIndicator) with.insert(name);
+    }
+    EXPECT_EQ(with, (std::set<std::string>{"Pictuer27_95", "Pictuer29_99"}));
+    EXPECT_EQ(with, twoPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewers, TwoPageViewerTest, ::testing::ValuesIn(kViewers), testing::byName);

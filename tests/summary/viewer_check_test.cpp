@@ -22,7 +22,8 @@ namespace {
 using nlohmann::json;
 
 // A 300 x 200 viewer: a picture with a leaf (150..250 x 40..120), a root
-// (20..60 x 140..160) and two elements that draw nothing, a title, one label pointing at the leaf, and its arrows.
+// (20..60 x 140..160) and two elements that draw nothing, a title, one label
+// pointing at the leaf, and its arrows in the bottom-left corner.
 const char* kArt = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="170" viewBox="0 0 300 170">
   <g transform="translate(150 40)"><rect id="leaf" width="100" height="80" fill="#4a4"/></g>
   <rect id="root" x="20" y="140" width="40" height="20" fill="#a74"/>
@@ -52,8 +53,8 @@ json goodViewer() {
               {{"block", title}, {"at", {10, 4}}},
               {{"block", block("__fxLeaf_", "نصل")}, {"at", {20, 70}},
                {"label", {{"target", "leaf"}, {"point", {170, 80}}}}},
-              {{"child", "P_Pic"}, {"class", "PicPrevB_110"}, {"at", {0, 168}}},
-              {{"child", "N_Pic"}, {"class", "PicNextB_111"}, {"at", {44, 168}}}}}};
+              {{"child", "P_Pic"}, {"class", "PicPrevB_110"}, {"at", {8, 166}}},
+              {{"child", "N_Pic"}, {"class", "PicNextB_111"}, {"at", {52, 166}}}}}};
 }
 
 // Timeline indices of the good viewer.
@@ -163,7 +164,7 @@ const Fault kFaults[] = {
     {"TwoTextsOverlap", [](json& v, json&) { v["timeline"][kTitle]["at"] = {30, 75}; },
      "overlaps text block \"__fxTitle_\""},
     {"TextOverAnArrow", [](json& v, json&) { label(v)["at"] = {40, 160}; },
-     "arrow \"N_Pic\" at [44.00, 168.00]-[84.00, 200.00] overlaps text block \"__fxLeaf_\""},
+     "arrow \"N_Pic\" at [50.00, 156.00]-[94.00, 200.00] overlaps text block \"__fxLeaf_\""},
     {"LeaderCrossesAnotherText",
      [](json& v, json&) {
          json other = {{"block", block("__fxOther_", "عرق")}, {"at", {100, 70}}};

@@ -1,6 +1,7 @@
 // Ink collisions inside words, with the lesson's own faces: FreeSerif draws a
 // joined lam or teh into the zain after it; the Naskh face that now draws the
-// Arabic of the Times New Roman typefaces does not.
+// Arabic of the Times New Roman typefaces does not; Amiri Bold, without its
+// stylistic set, draws ر into the dots of the ي after it.
 #include "support/named_cases.h"
 #include "helpers.h"
 #include "text/ink.h"
@@ -49,6 +50,63 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"NaskhVermiform", "Font2_9", "الدودية", false},
                       // Letters that only touch where they join are no collision.
                       WordCase{"FreeSerifBoldJoinsOnItsStroke", "FreeSerifBold", "البناء", false}),
+    lesson::testing::byName);
+
+// Faces that join by cursive attachment (Amiri Bold, the exercises' face, and
+// Scheherazade): joined letters overlap by design around their join point, at any
+// height, and that is no collision; ink shared away from it is. Amiri sets ر with
+// a tail that runs into the dots of a following ي; its first stylistic set, which
+// the lesson's manifest turns on for that face, draws the ر clear of them.
+struct CursiveCase {
+    const char* name;
+    const char* face;
+    const char* word;
+    bool ownFeatures;  // shaped with the features the manifest gives the face
+    bool collides;
+    friend void PrintTo(const CursiveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The lesson's faces as the manifest lists them, but with no feature of their own.
+const Typefaces& plainFaces() {
+    static std::unique_ptr<Typefaces> f = [] {
+        auto entries = readTypefaceManifest(embeddedAssets().text("typefaces.json"));
+        EXPECT_FALSE(entries.isError());
+        std::vector<TypefaceEntry> plain = entries.release();
+        for (TypefaceEntry& e : plain) e.features.clear();
+        auto t = Typefaces::fromEntries(embeddedAssets(), plain);
+        EXPECT_FALSE(t.isError());
+        return t.release();
+    }();
+    return *f;
+}
+
+class TextInkCursive : public ::testing::TestWithParam<CursiveCase> {};
+
+TEST_P(TextInkCursive, CountsOnlyInkSharedAwayFromTheJoin) {
+    const CursiveCase& c = GetParam();
+    const Typefaces& set = c.ownFeatures ? faces() : plainFaces();
+    const Typeface* face = set.byId(c.face);
+    ASSERT_NE(face, nullptr) << c.face;
+    InkChecker checker(set);
+    std::optional<InkCollision> found = checker.checkWord(*face, *decodeUtf8(c.word));
+    EXPECT_EQ(found.has_value(), c.collides) << (found ? found->overlap : 0) << " px shared";
+    if (found) {
+        EXPECT_EQ(found->first, U'ر');
+        EXPECT_EQ(found->second, U'ي');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, TextInkCursive,
+    ::testing::Values(CursiveCase{"AmiriReyRunsIntoTheDotsOfTheYehAfterIt", "Font1_8", "الجاسترين", false, true},
+                      CursiveCase{"AmiriFirstStylisticSetKeepsTheReyClear", "Font1_8", "الجاسترين", true, false},
+                      // Joins whose strokes overlap by design: lam into hah (148 px shared
+                      // at the join), kaf's top stroke onto lam's, feh into a final yeh.
+                      CursiveCase{"AmiriLamJoinsHahAboveTheBaseline", "Font1_8", "الحية", true, false},
+                      CursiveCase{"AmiriKafMeetsLam", "Font1_8", "كل", true, false},
+                      CursiveCase{"AmiriFehJoinsFinalYeh", "Font1_8", "فى", true, false},
+                      CursiveCase{"AmiriLamAlefHamza", "Font1_8", "الأخضر", true, false},
+                      CursiveCase{"ScheherazadeLamJoinsHah", "Font_7", "الحية", true, false}),
     lesson::testing::byName);
 
 TEST(TextInkBlock, ChecksEachWordOfABlockOnceInTheFaceThatDrawsIt) {
