@@ -2,7 +2,7 @@
 """Writes the cross-section of the small intestine's wall shown on the second page of the
 small-intestine viewer, lumen at the top, the layers from the inside out: the mucosa (its
 villi, and between their bases the intestinal glands sunk into it), the submucosa with its
-blood and lymph vessels, the circular and the longitudinal muscle layers and the serosa.
+blood and lymph vessels and nerves, the circular and the longitudinal muscle layers and the serosa.
 The block of wall fills the left of the viewer; its labels stand in a column on the right
 (content/summary/viewers/labels.json), so every layer is drawn to reach that column.
 
@@ -51,13 +51,18 @@ def main():
     villi = ''.join(villus(x, round(w, 2)) for x in xs)
     # A gland opens in every gap between two villi, and one at the cut edge on the right.
     glands = ''.join(gland(round(x - GAP / 2, 2)) for x in xs) + gland(RIGHT - GAP / 2)
-    # Submucosa: an arteriole (red) beside a venule (blue) under every other villus, and lymph vessels (yellow).
-    blood, lymph = [], []
+    # Submucosa: arterioles (red) beside venules (blue), lymph vessels (yellow) and nerves cut
+    # across (bundles of fibres in a sheath), in three rows.
+    blood, lymph, nerves = [], [], []
     for cx in (48, 128, 208, 262):
-        blood.append(f'<circle cx="{cx}" cy="330" r="6" fill="#d63a34" stroke="#8e211c" stroke-width="1.2"/>')
-        blood.append(f'<circle cx="{cx + 17}" cy="334" r="8" fill="#3a62c8" stroke="#203d86" stroke-width="1.2"/>')
+        blood.append(f'<circle cx="{cx}" cy="322" r="6" fill="#d63a34" stroke="#8e211c" stroke-width="1.2"/>')
+        blood.append(f'<circle cx="{cx + 17}" cy="326" r="8" fill="#3a62c8" stroke="#203d86" stroke-width="1.2"/>')
     for cx in (88, 168, 278):
-        lymph.append(f'<circle cx="{cx}" cy="372" r="6.5" fill="#fff6cc" stroke="#c9a12e" stroke-width="1.4"/>')
+        lymph.append(f'<circle cx="{cx}" cy="352" r="6.5" fill="#fff6cc" stroke="#c9a12e" stroke-width="1.4"/>')
+    for cx in (54, 204, 276):
+        nerves.append(f'<ellipse cx="{cx}" cy="377" rx="10" ry="6.5" fill="#efe6c2" stroke="#8a7a3c" stroke-width="1.3"/>'
+                      + ''.join(f'<circle cx="{cx + dx}" cy="{377 + dy}" r="2" fill="#d2c07a"/>'
+                                for dx, dy in ((-5, -1), (0, 2), (5, -1), (0, -3))))
     # A cross-section of the gut: the circular fibres run along the cut, the longitudinal ones are cut across.
     circular = ''.join(f'<path d="M{LEFT + 4} {y} L{RIGHT - 4} {y}"/>' for y in range(SUBMUCOSA + 8, CIRCULAR - 3, 8))
     longitudinal = ''.join(f'<circle cx="{x}" cy="{y}" r="2.6"/>'
@@ -67,8 +72,8 @@ def main():
 <!-- Written by scripts/make-intestine-wall.py: edit that script and run scripts/regen.sh, not this file. -->
 <svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="480" height="600" viewBox="0 0 480 600">
   <!-- Section of the wall of the small intestine, lumen at the top: the mucosa with its villi and,
-       between their bases, the intestinal glands; the submucosa with arterioles (red), venules (blue)
-       and lymph vessels (yellow); the circular muscle (its fibres along the cut), the longitudinal
+       between their bases, the intestinal glands; the submucosa with arterioles (red), venules (blue),
+       lymph vessels (yellow) and nerves; the circular muscle (its fibres along the cut), the longitudinal
        muscle (its fibres cut across) and the serosa. Written by scripts/make-intestine-wall.py. -->
   <defs>
     <linearGradient id="blood" x1="0" y1="0" x2="1" y2="0">
@@ -84,6 +89,7 @@ def main():
   <rect id="submucosa" x="{LEFT}" y="{MUCOSA}" width="{RIGHT - LEFT}" height="{SUBMUCOSA - MUCOSA}" fill="#fbe6d8" stroke="#c99a80" stroke-width="1.4"/>
   <g id="blood-vessels">{''.join(blood)}</g>
   <g id="lymph-vessels">{''.join(lymph)}</g>
+  <g id="nerves">{''.join(nerves)}</g>
   <rect id="circular-muscle" x="{LEFT}" y="{SUBMUCOSA}" width="{RIGHT - LEFT}" height="{CIRCULAR - SUBMUCOSA}" fill="#d9736a" stroke="#9c3f36" stroke-width="1.4"/>
   <g stroke="#b4534a" stroke-width="1.4">{circular}</g>
   <rect id="longitudinal-muscle" x="{LEFT}" y="{CIRCULAR}" width="{RIGHT - LEFT}" height="{LONGITUDINAL - CIRCULAR}" fill="#c65f57" stroke="#9c3f36" stroke-width="1.4"/>

@@ -298,9 +298,10 @@ def p03():
     body = [f'<clipPath id="slab"><rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" rx="6"/></clipPath>',
             f'<g clip-path="url(#slab)">',
             f'<rect x="{x0}" y="{top}" width="{x1 - x0}" height="{le1 + 6 - top}" fill="#eef8e8"/>',
-            # the waxy cuticle over both epidermises
+            # the waxy cuticle over both epidermises, open only at the stoma's pore (x = 128)
             f'<g id="cuticle"><rect x="{x0}" y="{top}" width="{x1 - x0}" height="6" fill="#d9df5f"/>'
-            f'<rect x="{x0}" y="{le1}" width="{x1 - x0}" height="6" fill="#d9df5f"/></g>']
+            f'<rect x="{x0}" y="{le1}" width="{128 - 4 - x0}" height="6" fill="#d9df5f"/>'
+            f'<rect x="{128 + 4}" y="{le1}" width="{x1 - 128 - 4}" height="6" fill="#d9df5f"/></g>']
     # upper epidermis: one row of flat, clear cells
     cells = "".join(f'<rect x="{x:.1f}" y="{ue0 + 1}" width="29" height="{ue1 - ue0 - 2}" rx="4" fill="#f7fcf2" '
                     f'stroke="#6a9a55" stroke-width="1.5"/>' for x in range(x0 - 6, x1, 30))
@@ -524,11 +525,10 @@ def p07():
     px0, px1, py0, py1 = cx - 26, cx + 26, top + 40, solvent + 22
     body.append(f'<g id="paper"><rect x="{px0}" y="{py0}" width="{px1 - px0}" height="{py1 - py0}" fill="#fffdf7" '
                 f'stroke="#bcaaa4" stroke-width="1.5"/></g>')
-    body.append(f'<path d="M{px0} {py0 + 8} L{px1} {py0 + 8}" stroke="#bcaaa4" stroke-width="1" stroke-dasharray="3 3"/>')
     # the pencil line the leaf's extract was put on, and what is left of its spot
     origin = solvent - 26
     body.append(f'<g id="start-line"><rect x="{px0}" y="{origin - 4}" width="{px1 - px0}" height="8" fill="none"/>'
-                f'<path d="M{px0 + 3} {origin} L{px1 - 3} {origin}" stroke="#757575" stroke-width="1.2"/></g>')
+                f'<path d="M{px0 + 3} {origin} L{px1 - 3} {origin}" stroke="#616161" stroke-width="1.8"/></g>')
     spot = ellipse(cx, origin, 10, 4, "#5d7a36", ' opacity="0.7"')
     body.append(f'<g id="spot">{spot}</g>')
     bands = ((origin - 54, "#a4c639", 9, "chlorophyll-b"),   # yellow-green, lowest
@@ -810,7 +810,9 @@ def p12():
     body.append('<g id="acceptor"><rect x="330" y="414" width="66" height="40" rx="12" fill="#e1bee7" stroke="#6a1b9a" '
                 'stroke-width="2"/><circle cx="350" cy="434" r="6" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/>'
                 '<circle cx="376" cy="434" r="6" fill="#ffffff" stroke="#6a1b9a" stroke-width="1.5"/></g>')
-    body.append(flow("M400 456 L428 500", "#6a1b9a", 3.5, (430, 503, 58), 11))
+    # both products go on to the Calvin cycle in the stroma
+    body.append('<g id="to-calvin">' + flow("M400 456 L428 500", "#6a1b9a", 3.5, (430, 503, 58), 11)
+                + flow("M440 360 L440 494", "#f9a825", 3.5, (440, 500, 90), 11) + '</g>')
     # the light's energy kept in a chemical compound: ATP, made from ADP and phosphate
     body.append(flow("M336 318 L372 334", "#f9a825", 3.5, (375, 335, 24), 10))
     body.append(atp(412, 344))

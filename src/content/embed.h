@@ -8,9 +8,10 @@
 
 namespace lesson {
 
-// Whether the running lesson reads the asset: not the content's documentation
+// Whether the asset goes into the binary: not the content's documentation
 // (`.md`), nor the authoring data only the generators read (the viewers' texts).
-// Those stay out of the binary. (The answer key is read: the handout's answer sheet.)
+// The lesson itself reads its records only from the compiled image; the JSON
+// records stay beside it for the tests and tools that load the lesson from them.
 bool readByTheLesson(const AssetStore& store, const std::string& path);
 
 // Copies every asset of `store` the lesson reads into `outDir` (as `blobs/NNNN.bin`) and writes

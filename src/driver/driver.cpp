@@ -1,5 +1,7 @@
 #include "driver/driver.h"
 
+#include <malloc.h>
+
 #include "render/png.h"
 
 #include <fcntl.h>
@@ -220,25 +222,29 @@ ErrorOr<void> Driver::key(const Args& a) {
 }
 
 cairo_surface_t* Driver::frame() {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    // One surface for every frame of the run, as a window keeps its own: a
+    // 3840 x 2160 frame is 32 MiB, whose pages a new surface would fault in
+    // again at every draw. Each draw paints every pixel.
+    if (!frame_) frame_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
+    cairo_surface_t* s = frame_.get();
+    std::size_t dropped = renderer_.art().droppedBytes();
     cairo_t* cr = cairo_create(s);
     renderer_.draw(cr, *stage_, width_, height_);
     cairo_destroy(cr);
+    cairo_surface_flush(s);
     stage_->clearDirty();
+    // Rasters the cache gave up leave free pages in the heap, which the
+    // allocator keeps unless asked (the window asks too).
+    if (renderer_.art().droppedBytes() != dropped) malloc_trim(0);
     return s;
 }
 
-ErrorOr<void> Driver::screenshot(const Args& a) {
-    cairo_surface_t* s = frame();
-    ErrorOr<void> written = writePngReplacing(s, a[0]);
-    cairo_surface_destroy(s);
-    return written;
-}
+ErrorOr<void> Driver::screenshot(const Args& a) { return writePngReplacing(frame(), a[0]); }
 
 // Draws one frame at the screenshot size without writing it: what a window
 // would show, for measuring.
 ErrorOr<void> Driver::draw() {
-    cairo_surface_destroy(frame());
+    frame();
     return {};
 }
 

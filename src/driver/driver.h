@@ -54,13 +54,17 @@ private:
     ErrorOr<void> layout(const std::string& path);
     // The centre of the control at `path`, in stage coordinates.
     ErrorOr<std::pair<double, double>> pointerAt(const std::string& path);
-    // A frame of the stage at the screenshot size.
+    // A frame of the stage at the screenshot size (the run's one frame surface, kept).
     cairo_surface_t* frame();
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    };
 
     std::ostream& out_;
     int width_, height_;
     std::unique_ptr<Stage> stage_;
     Renderer renderer_;
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> frame_;
 };
 
 // Parses "WxH" into a pixel size of at least 1 x 1 and at most 8192 x 8192 (a 256 MB frame).

@@ -117,6 +117,14 @@ private:
     // larger windows make some of theirs within the frame.
     static constexpr std::size_t kPoseBudget = std::size_t(4) << 20;
 
+    struct Extent {
+        double minX, minY, maxX, maxY;
+    };
+    // Where the rectangle [x0, x1] x [y0, y1] lands under a linear transform.
+    static Extent extent(double x0, double y0, double x1, double y1, const cairo_matrix_t& linear);
+    // Where an artwork's box of `w` x `h` lands under a linear transform.
+    static Extent extent(double w, double h, const cairo_matrix_t& linear) { return extent(0, 0, w, h, linear); }
+
     Parsed& parsed(const std::string& asset);
     // Finds, once, the part of the artwork's box its rasters need to cover.
     static void findCrop(Parsed& p);

@@ -5,6 +5,7 @@
 // Viewers not yet in the content are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -136,6 +137,76 @@ TEST(ViewerTexts, TheHeavyOxygenExperimentNamesTheIsotopeWithARaisedMassNumber) 
     EXPECT_EQ(runs[1].text, U"O");
     EXPECT_EQ(runs[1].shift, text::BaselineShift::None);
 }
+
+// What a figure names, as its labels read (paragraphs of a label joined by a space).
+std::u32string textOf(const Element& e) {
+    std::u32string out;
+    for (const text::Paragraph& p : e.block->paragraphs) {
+        if (!out.empty()) out += U' ';
+        for (const text::Run& r : p.runs) out += r.text;
+    }
+    return out;
+}
+
+// The page's prose, without the direction marks its paragraphs are wrapped in.
+std::u32string proseOf(int page) {
+    std::u32string out;
+    for (const Element& e : realLesson().find("Summary1_46")->timeline) {
+        if (e.kind != ElementKind::ArtText || !e.block || !e.shownOn(page)) continue;
+        for (char32_t ch : textOf(e))
+            if (!(ch >= 0x202A && ch <= 0x202E) && ch != 0x200E && ch != 0x200F) out += ch;
+        out += U'\n';
+    }
+    return out;
+}
+
+struct NamedParts {
+    const char* name;
+    const char* cls;
+    int viewerPage;  // the viewer's own page the labels stand on
+    int summaryPage;
+    std::vector<const char32_t*> parts;
+};
+
+std::ostream& operator<<(std::ostream& os, const NamedParts& c) { return os << c.name; }
+
+// Parts the prose of each digestion page names, in its words: each must be a label of
+// the page's figure (a text block or an artwork text), worded as the prose words it.
+const NamedParts kNamedParts[] = {
+    {"DigestiveSystem", "Pictuer19_81", 1, 19,
+     {U"الفم", U"البلعوم", U"المرىء", U"المعدة", U"الأمعاء الدقيقة", U"الأمعاء الغليظة", U"الغدد اللعابية",
+      U"الكبد", U"البنكرياس", U"فتحة الشرج"}},
+    {"ToothSection", "Pictuer22_86", 1, 22, {U"التاج", U"الجذر", U"الميناء", U"العاج", U"تجويف اللب", U"الأعصاب والأوعية الدموية"}},
+    {"SmallIntestine", "Pictuer27_95", 1, 27, {U"الاثنى عشر", U"الصائم", U"اللفائفى"}},
+    {"IntestineWall", "Pictuer27_95", 2, 27,
+     {U"الغشاء المخاطى", U"الخملات", U"الغدد المعوية", U"الطبقة تحت المخاطية", U"الأوعية الدموية", U"الأعصاب", U"الغشاء المصلى"}},
+    {"Pancreas", "Pictuer29_99", 1, 29, {U"البنكرياس", U"الاثنى عشر"}},
+    {"AbsorptionRoutes", "Pictuer35_108", 1, 35,
+     {U"الوريد البابى الكبدى", U"الكبد", U"الأوعية الليمفاوية", U"القناة الصدرية", U"الوريد تحت الترقوى الأيسر"}},
+};
+
+class FigureNamesItsParts : public ::testing::TestWithParam<NamedParts> {};
+
+TEST_P(FigureNamesItsParts, AsItsProseNamesThem) {
+    const NamedParts& c = GetParam();
+    const ClassDesc* viewer = realLesson().find(c.cls);
+    ASSERT_TRUE(viewer);
+    std::vector<std::u32string> labels;
+    for (const Element& e : viewer->timeline)
+        if (e.block && e.label && e.shownOn(c.viewerPage)) labels.push_back(textOf(e));
+    std::u32string prose = proseOf(c.summaryPage);
+    ASSERT_FALSE(prose.empty());
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+        std::u32string want(c.parts[i]);
+        EXPECT_NE(prose.find(want), std::u32string::npos)
+            << "page " << c.summaryPage << "'s prose no longer names part " << i + 1 << " of the list";
+        EXPECT_NE(std::find(labels.begin(), labels.end(), want), labels.end())
+            << c.cls << " page " << c.viewerPage << " has no label for part " << i + 1 << " of the prose's list";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Digestion, FigureNamesItsParts, ::testing::ValuesIn(kNamedParts),
+                         [](const ::testing::TestParamInfo<NamedParts>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lesson::testing
