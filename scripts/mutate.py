@@ -150,6 +150,7 @@ def main():
     tree = copy_tree(area)
     build = os.path.join(area, "build")
 
+    before = {t: open(os.path.join(tree, t), "rb").read() for t in TARGETS}
     all_c = []
     for t in TARGETS:
         all_c += candidates(t, open(os.path.join(tree, t), encoding="utf-8").read())
@@ -202,10 +203,10 @@ def main():
         report.append(line)
         print(f"{k}/{len(mutants)} {line}", flush=True)
 
-    # Every file of the copy is back as it was.
+    # Every file of the copy is back as it was before the first mutant.
     for t in TARGETS:
-        if open(os.path.join(tree, t), "rb").read() != open(os.path.join(ROOT, t), "rb").read():
-            print(f"mutate: {t} of the copy differs from the checkout", file=sys.stderr)
+        if open(os.path.join(tree, t), "rb").read() != before[t]:
+            print(f"mutate: {t} of the copy was not restored", file=sys.stderr)
     live = counts["killed"] + counts["survived"]
     summary = (f"{len(mutants)} mutants (seed {args.seed}): {counts['killed']} killed, {counts['survived']} survived, "
                f"{counts['stillborn']} stillborn; {100.0 * counts['killed'] / max(1, live):.0f} % of the live ones "
