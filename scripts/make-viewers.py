@@ -243,7 +243,7 @@ def leaf_shape(x, y, length, width, angle, fill="#4caf50", vein="#2e7d32"):
 def p01():
     v = Viewer("Pictuer01_47", 1, (480, 600), [30, 68])
     ground = 470
-    body = [sun(400, 110)]
+    body = [f'<g id="sun">{sun(400, 110)}</g>']
     # light reaching the leaves (drawn over them)
     rays = []
     for x1, y1 in ((342, 399), (336, 302), (316, 226)):
@@ -259,13 +259,15 @@ def p01():
                 f'<path d="M298 {ground + 18} C282 500 268 510 256 522"/><path d="M294 530 C282 540 276 552 272 566"/>'
                 f'<path d="M332 512 C340 530 352 540 366 548"/></g>')
     # the plant: stem and leaves
+    body.append('<g id="plant">')
     body.append(f'<path d="M300 {ground} C302 400 298 330 304 250" stroke="#3b8c3f" stroke-width="7" fill="none" '
                 f'stroke-linecap="round"/>')
     for x, y, l, w, a in ((302, 420, 90, 24, -28), (300, 380, 84, 22, 200), (302, 330, 80, 22, -40),
                           (301, 296, 74, 20, 215), (304, 256, 62, 18, -70), (304, 256, 58, 17, 240)):
         body.append(leaf_shape(x, y, l, w, a))
+    body.append('</g>')
     # the rabbit
-    body.append('<g stroke="#6d5840" stroke-width="2">'
+    body.append('<g id="animal" stroke="#6d5840" stroke-width="2">'
                 '<ellipse cx="96" cy="420" rx="66" ry="44" fill="#c9b193"/>'
                 '<circle cx="60" cy="384" r="16" fill="#efe6da"/>'
                 '<ellipse cx="150" cy="398" rx="30" ry="24" fill="#c9b193"/>'

@@ -103,6 +103,13 @@ struct Renderer::Preparing final : StageVisitor {
 };
 
 bool Renderer::prepareAhead(const Stage& stage, int width, int height, const std::function<bool()>& more) {
+    // What the target shows is kept; other ordinary rasters (pages left
+    // behind) may make room for the coming frames'. Only known once drawn.
+    if (!shown_.empty() && width == shownWidth_ && height == shownHeight_) {
+        art_.beginShown();
+        for (const PaintItem& item : shown_)
+            if (item.element && item.element->kind == ElementKind::Art) art_.keepShown(item.element->asset, item.device);
+    }
     Preparing preparing(*this, stage, more);
     return walkAhead(stage, stageToTarget(width, height), preparing);
 }

@@ -236,7 +236,7 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     double ox = std::floor(minX) - 1, oy = std::floor(minY) - 1;
     int pw = int(std::ceil(maxX) - ox) + 1, ph = int(std::ceil(maxY) - oy) + 1;
     std::size_t need = std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pw)) * ph;
-    if (ahead && bytes_ + need > budget_) return nullptr;
+    if (ahead && bytes_ + need > budget_ && !makeRoomAhead(need)) return nullptr;
     if (bytes_ + need > budget_) {
         // Room is made before the raster is: the rasters kept and the one being
         // made never take more than the budget together (at 3840 x 2160 one
@@ -276,10 +276,35 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     ++made_;
     if (madeBefore_[key]++ > 0) ++remade_;
     rasters_.push_front({key, s, ox, oy, bytes, epoch_, frame_, linear});
+    if (ahead) rasters_.front().shownRound = shownRound_;
     byKey_[key] = rasters_.begin();
     bytes_ += bytes;
     trim(1);
     return &rasters_.front();
+}
+
+void ArtCache::beginShown() { ++shownRound_; }
+
+void ArtCache::keepShown(const std::string& asset, const cairo_matrix_t& device) {
+    cairo_matrix_t linear = device;
+    linear.x0 = linear.y0 = 0;
+    if (auto it = byKey_.find(rasterKey(asset, linear)); it != byKey_.end()) it->second->shownRound = shownRound_;
+}
+
+bool ArtCache::makeRoomAhead(std::size_t need) {
+    if (shownRound_ == 0 || need > budget_) return false;
+    // Not lasting, not shown, and not used by the last frame (a moving
+    // artwork's upright raster, which its poses are made from).
+    auto spare = [&](const Raster& r) { return !r.lasting && r.shownRound != shownRound_ && r.frame + 1 < frame_; };
+    std::size_t free = 0;
+    for (const Raster& r : rasters_)
+        if (spare(r)) free += r.bytes;
+    if (bytes_ - free + need > budget_) return false;
+    for (auto it = rasters_.end(); bytes_ + need > budget_ && it != rasters_.begin();) {
+        --it;
+        if (spare(*it)) it = dropRaster(it);
+    }
+    return true;
 }
 
 const ArtCache::Raster* ArtCache::anyRaster(const std::string& asset) const {

@@ -45,7 +45,14 @@ public:
     // its opacity.
     void draw(cairo_t* cr, const std::string& asset, double rasterScale = 0, double alpha = 1);
     // Makes the raster `draw` would use under the device matrix `device`, without drawing.
+    // It is made only where it fits the budget; to fit, it may give up ordinary
+    // rasters that the target does not show, once the shown ones are known (below).
     void prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale = 0);
+    // Before making ready: the rasters the target shows are named with keepShown;
+    // until the next beginShown only those and the ones made ready since are
+    // kept from being given up for a raster made ahead.
+    void beginShown();
+    void keepShown(const std::string& asset, const cairo_matrix_t& device);
     // Makes the pose `draw` with this `rasterScale` > 0 would paint under `device`.
     void preparePose(const std::string& asset, const cairo_matrix_t& device, double rasterScale);
     // Ends a frame: the poses neither drawn in it nor made for the coming one are given up.
@@ -102,6 +109,7 @@ private:
         unsigned long frame;  // the last frame that used it
         cairo_matrix_t linear;  // the transform it was made under
         bool lasting = false;
+        unsigned long shownRound = 0;  // the last round of beginShown that kept it
     };
     // An artwork in motion resampled under one whole device matrix, placed with
     // its corner on the device pixel (x, y).
@@ -142,6 +150,10 @@ private:
     // Gives up the least recently used rasters over the budget, keeping at least
     // `keep`; lasting ones after the others.
     void trim(std::size_t keep);
+    // Room for a raster of `need` bytes made ahead, from ordinary rasters the
+    // target does not show, least recently used first; false (nothing given
+    // up) when even those would not make room.
+    bool makeRoomAhead(std::size_t need);
     std::list<Raster>::iterator dropRaster(std::list<Raster>::iterator it);
     void used(Raster& r);
     static std::string rasterKey(const std::string& asset, const cairo_matrix_t& linear);
@@ -158,6 +170,7 @@ private:
     // epoch outlived a change of what was shown.
     unsigned long epoch_ = 0;
     bool madeThisFrame_ = false, interim_ = false;
+    unsigned long shownRound_ = 0;  // 0: the shown rasters are not known, nothing is given up ahead
     std::list<Pose> poses_;  // most recently made or drawn first
     std::unordered_map<std::string, std::list<Pose>::iterator> poseByKey_;
     std::size_t poseBytes_ = 0, posesDropped_ = 0;

@@ -15,13 +15,14 @@ namespace {
 constexpr int kFramesAhead = 48;
 
 // The frames of a live clip the coming frames may show: while it plays, those
-// up to two seconds on (no further than its last); held, the one it holds.
+// up to two seconds on (no further than its last); held, the one it holds and
+// the next (a pager's next page, which a press shows: its pictures are made
+// while the page is read, where they fit beside what is shown).
 std::pair<int, int> framesAhead(const Clip& c) {
-    if (!c.playing()) return {c.frame(), c.frame()};
-    int last = std::min(c.frame() + kFramesAhead, c.frameCount());
+    int last = std::min(c.frame() + (c.playing() ? kFramesAhead : 1), c.frameCount());
     // The root plays within its scene: the next scene is entered only on request.
-    if (const SceneDesc* scene = c.scene()) last = std::min(c.frame() + kFramesAhead, scene->first + scene->length - 1);
-    return {c.frame(), last};
+    if (const SceneDesc* scene = c.scene()) last = std::min(last, scene->first + scene->length - 1);
+    return {c.frame(), std::max(last, c.frame())};
 }
 
 class Walk {
@@ -115,9 +116,10 @@ private:
         if (!cls) return true;
         if (cls->type == ClassType::Clip)
             return elements(cls->timeline, 1, std::min(kFramesAhead, cls->frames), nullptr, up, 1);
-        // A button shown already has its face drawn: the faces it may change to.
+        // A button shown already has its face drawn: the faces it may change to
+        // (pressed too: the press that turns a page shows the pressed face).
         const Button* shown = g.object ? g.object->asButton() : nullptr;
-        for (Face f : {Face::Up, Face::Over})
+        for (Face f : {Face::Up, Face::Over, Face::Down})
             if ((!shown || f != shown->face()) && !elements(cls->faces[int(f)], 1, 1, nullptr, up, 1)) return false;
         return true;
     }

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/lesson_session.h"
 #include "support/named_cases.h"
@@ -17,6 +18,7 @@ namespace {
 struct TargetSize {
     const char* name;
     int width, height;
+    int pagesReady;  // of the 35 page changes, how many draw only what was made ready
     friend void PrintTo(const TargetSize& t, std::ostream* os) { *os << t.name; }
 };
 
@@ -72,9 +74,49 @@ TEST_P(RasterBudget, TripsThroughTheContentsRemakeNoRaster) {
     EXPECT_TRUE(art.holds("summary/art/summary-back.svg", stageToTarget(t.width, t.height)));
 }
 
+// While a summary page is read, the time between ticks makes the next page's
+// pictures, giving up for them only rasters the target does not show: the
+// press on Next then draws its page without making a raster (at 3840 x 2160,
+// where the backdrop, the shown page's and the next page's pictures fit the
+// budget together), and nothing shown was given up for it.
+TEST_P(RasterBudget, TheNextPageIsMadeReadyWhileAPageIsRead) {
+    const TargetSize& t = GetParam();
+    std::ostringstream out;
+    Driver driver(testing::realLesson(), embeddedAssets(), out, t.width, t.height);
+    Renderer& renderer = driver.renderer();
+    ArtCache& art = renderer.art();
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, t.width, t.height);
+    cairo_t* cr = cairo_create(target);
+    for (const char* line : {"tick 42", "click s", "tick 2"}) ASSERT_FALSE(driver.run(line).isError()) << line;
+    renderer.drawChanges(cr, driver.stage(), t.width, t.height);
+    int ready = 0;
+    for (int page = 1; page < 36; ++page) {
+        std::vector<const PaintItem*> held;
+        std::vector<PaintItem> shown = renderer.paintList(driver.stage(), t.width, t.height);
+        for (const PaintItem& item : shown)
+            if (item.element && item.element->kind == ElementKind::Art && art.holds(item.element->asset, item.device))
+                held.push_back(&item);
+        renderer.prepareAhead(driver.stage(), t.width, t.height, [] { return true; });
+        for (const PaintItem* item : held)
+            EXPECT_TRUE(art.holds(item->element->asset, item->device))
+                << "making page " << page + 1 << " ready gave up " << item->element->asset;
+        ASSERT_FALSE(driver.run("press summary/N").isError());
+        std::size_t made = art.rastersMade();
+        renderer.drawChanges(cr, driver.stage(), t.width, t.height);
+        if (art.rastersMade() == made) ++ready;
+        ASSERT_FALSE(driver.run("release summary/N").isError());
+        ASSERT_FALSE(driver.run("tick 1").isError());
+        renderer.drawChanges(cr, driver.stage(), t.width, t.height);
+    }
+    EXPECT_GE(ready, t.pagesReady) << "of 35 page changes, drawn without making a raster";
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreeStageSizes, RasterBudget,
-                         ::testing::Values(TargetSize{"StageSize", 1024, 768}, TargetSize{"FullHd", 1920, 1080},
-                                           TargetSize{"FourK", 3840, 2160}),
+                         ::testing::Values(TargetSize{"StageSize", 1024, 768, 35},
+                                           TargetSize{"FullHd", 1920, 1080, 35},
+                                           TargetSize{"FourK", 3840, 2160, 16}),
                          testing::byName);
 
 }  // namespace

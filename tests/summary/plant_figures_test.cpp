@@ -1,4 +1,4 @@
-// The pictures of the plant pages (summary pages 3 to 16) name the parts their prose
+// The pictures of the plant pages (summary pages 1 to 16) name the parts their prose
 // teaches, each label tied to the part it names, as a text block or an artwork text;
 // the pigment bands of the paper chromatogram stand in the order they rise; the
 // spectrum bar of page 9 names its seven colours in the order of their wavelengths.
@@ -45,6 +45,8 @@ struct NamedPart {
 std::ostream& operator<<(std::ostream& os, const NamedPart& p) { return os << p.name; }
 
 const NamedPart kParts[] = {
+    {"AutotrophicPlant", "Pictuer01_47", U"نبات أخضر ذاتى التغذية", "plant"},
+    {"HeterotrophicAnimal", "Pictuer01_47", U"حيوان غير ذاتى التغذية", "animal"},
     {"LeafCuticle", "Pictuer03_51", U"الكيوتين", "cuticle"},
     {"LeafStoma", "Pictuer03_51", U"ثغر", "stoma"},
     {"LeafVascularBundle", "Pictuer03_51", U"حزمة وعائية", "vein"},
