@@ -123,6 +123,11 @@ void Writer::element(const Element& e) {
         w_.f64(d.first);
         w_.f64(d.second);
     }
+    w_.u8(e.faceShift ? 1 : 0);
+    if (e.faceShift) {
+        w_.str(e.faceShift->button);
+        for (double v : {e.faceShift->overX, e.faceShift->overY, e.faceShift->downX, e.faceShift->downY}) w_.f64(v);
+    }
     w_.str(e.source);
 }
 
@@ -327,6 +332,12 @@ Element Reader::element() {
         double dx = r_.f64();
         e.offsets[std::move(name)] = {dx, r_.f64()};
     }
+    if (readEnum(r_, std::uint8_t(1)) == 1) {
+        FaceShift s;
+        s.button = r_.str();
+        for (double* v : {&s.overX, &s.overY, &s.downX, &s.downY}) *v = r_.f64();
+        e.faceShift = std::move(s);
+    }
     e.source = r_.str();
     return e;
 }
@@ -477,6 +488,7 @@ std::string elementDifference(const Element& a, const Element& b) {
         return "labels differ";
     if (a.args != b.args) return "args differ";
     if (a.offsets != b.offsets) return "offsets differ";
+    if (a.faceShift != b.faceShift) return "face shifts differ";
     if (a.source != b.source) return "sources differ";
     return {};
 }

@@ -33,6 +33,15 @@ struct Placement {
 
 enum class ElementKind { Art, Child, Block, ArtText, Sound };
 
+// A text that stands over a button of its holder as that button's label (a
+// label that differs from frame to frame, so it cannot be one of the button's
+// faces): it moves with the button's face as a face's own label does.
+struct FaceShift {
+    std::string button;  // the holder's child button
+    double overX = 0, overY = 0, downX = 0, downY = 0;
+    bool operator==(const FaceShift&) const = default;
+};
+
 struct Element {
     ElementKind kind = ElementKind::Art;
     std::string name;        // child instance name, block instance name, or an optional art name
@@ -44,6 +53,7 @@ struct Element {
     std::optional<Label> label;                     // texts (blocks, artwork texts) that name a part of their holder's artwork
     nlohmann::json args;                            // configuration for a child's behaviour
     std::map<std::string, std::pair<double, double>> offsets;  // moves named elements of a child
+    std::optional<FaceShift> faceShift;             // page texts that label a button of their holder
     std::string source;      // "file#/json/pointer", for messages
 
     bool shownOn(int frame) const { return frame >= first && frame <= last; }

@@ -97,7 +97,8 @@ Fields elementFields(JsonReader& r, const json& j, const JsonPointer& at, Elemen
         return Fields(r, j, at, "a block element", {"block", "label", "scene", "frames", "at", "keys"});
     case ElementKind::ArtText:
         if (j.contains("pageText"))
-            return Fields(r, j, at, "a pageText element", {"pageText", "name", "scene", "frames", "at", "keys"});
+            return Fields(r, j, at, "a pageText element",
+                          {"pageText", "name", "faceShift", "scene", "frames", "at", "keys"});
         return Fields(r, j, at, "an artText element", {"artText", "name", "label", "scene", "frames", "at", "keys"});
     case ElementKind::Sound: return Fields(r, j, at, "a sound element", {"sound", "scene", "frames"});
     }
@@ -210,6 +211,19 @@ void readLabel(const Fields& f, Element& e) {
     if (l.ok()) e.label = d;
 }
 
+// {"button": NAME, "over": [dx, dy], "down": [dx, dy]}: the label of the
+// holder's button NAME, moved by these on its over and down faces.
+void readFaceShift(const Fields& f, Element& e) {
+    const json* shift = f.object("faceShift", Need::Optional);
+    if (!shift) return;
+    Fields s(f.reader(), *shift, f.at("faceShift"), "a face shift", {"button", "over", "down"}, "faceShift");
+    FaceShift d;
+    d.button = s.string("button", Need::Required).value_or("");
+    if (auto over = s.pair("over", Need::Required, "[dx, dy]")) std::tie(d.overX, d.overY) = *over;
+    if (auto down = s.pair("down", Need::Required, "[dx, dy]")) std::tie(d.downX, d.downY) = *down;
+    if (s.ok()) e.faceShift = d;
+}
+
 void readText(const Fields& f, Element& e, const text::Styles& styles) {
     const char* key = e.kind == ElementKind::Block ? "block" : f.has("pageText") ? "pageText" : "artText";
     const json* desc = f.get(key, Need::Required);
@@ -227,6 +241,7 @@ void readText(const Fields& f, Element& e, const text::Styles& styles) {
     // A label names a part of the holder's picture: a text block, or an artwork
     // text where the viewer's blocks leave no room for one more.
     if (key != std::string("pageText")) readLabel(f, e);
+    else readFaceShift(f, e);
 }
 
 std::optional<ElementKind> kindOf(const json& j) {

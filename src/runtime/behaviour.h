@@ -28,6 +28,10 @@ struct KeyboardRoles {
     std::string previous, next;
     std::vector<std::string> choices;
     std::string back;  // the control Escape acts on (a screen's «رجوع»)
+    // Controls read in this order rather than row by row (the entries of a
+    // screen set in columns, read down the right column first): they take the
+    // places the rows would give them, in this order.
+    std::vector<std::string> sequence;
 };
 
 class Behaviour {

@@ -267,6 +267,11 @@ std::shared_ptr<DisplayObject> Clip::childFor(const Element& e) const {
 
 Placement Clip::placementOf(const Element& e) const {
     Placement p = e.placementAt(frame_);
+    if (e.faceShift)
+        if (const Button* b = childButton(e.faceShift->button)) {
+            if (b->face() == Face::Over) p.x += e.faceShift->overX, p.y += e.faceShift->overY;
+            if (b->face() == Face::Down) p.x += e.faceShift->downX, p.y += e.faceShift->downY;
+        }
     if (e.name.empty()) return p;
     auto it = offsets_.find(e.name);
     if (it != offsets_.end()) {

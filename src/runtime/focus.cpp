@@ -116,6 +116,20 @@ std::vector<Button*> Focus::order(const Stage& stage, const Button* dimmed) {
         for (size_t i = first; i < end; ++i) out.push_back(items[i].button);
         first = end;
     }
+    // A screen's declared sequence fills the places its controls hold in the rows.
+    eachClip(stage, [&](const Clip& c) {
+        if (!c.behaviour()) return false;
+        std::vector<Button*> sequence;
+        for (const std::string& name : c.behaviour()->keyboardRoles().sequence)
+            if (Button* b = childButton(c, name); b && std::find(out.begin(), out.end(), b) != out.end())
+                sequence.push_back(b);
+        if (sequence.empty()) return false;
+        std::set<const Button*> members(sequence.begin(), sequence.end());
+        size_t next = 0;
+        for (Button*& slot : out)
+            if (members.count(slot)) slot = sequence[next++];
+        return true;
+    });
     return out;
 }
 

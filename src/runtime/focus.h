@@ -1,5 +1,6 @@
 // Keyboard focus: which shown control the keyboard acts on, the order Tab
-// moves in (reading order: top to bottom, right to left within a row), where
+// moves in (reading order: top to bottom, right to left within a row; entries
+// a screen sets in columns, down each column, the right one first), where
 // focus goes when the page changes, and the band the ring that shows it
 // takes (render/ draws it). The window and the headless driver share it
 // through the stage.

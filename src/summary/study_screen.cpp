@@ -123,6 +123,9 @@ void StudyIndex::describe(nlohmann::json& entry) const {
 KeyboardRoles StudyIndex::keyboardRoles() const {
     KeyboardRoles roles = pager_ ? pager_->keyboardRoles() : KeyboardRoles{};
     roles.back = "Back";
+    // The entries stand in columns read right first, top to bottom: the links'
+    // order (by page, or alphabetical) is their reading order.
+    for (const StudyLink& l : links_) roles.sequence.push_back(l.control);
     return roles;
 }
 

@@ -4,6 +4,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "summary/study_index.h"
 #include "support/lesson_session.h"
@@ -134,6 +136,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadLink>& p) { return std::string(p.param.name); });
 
 TEST(ReviewLinkCheck, RealContentPasses) { EXPECT_TRUE(succeeded(checkReviewLinks(realLesson()))); }
+
+// The review and the return buttons carry a label whose words change from page
+// to page; it moves with the button's face as the label of the lesson's Next
+// button moves between its faces: up with the pointer over it, down while pressed.
+struct FacedLabel {
+    const char* name;
+    std::vector<std::string> setup;
+    const char* button;
+    const char* label;  // as a layout path
+    friend void PrintTo(const FacedLabel& c, std::ostream* os) { *os << c.name; }
+};
+
+class ChangingLabel : public ::testing::TestWithParam<FacedLabel> {};
+
+// How far the label of Next's `face` stands from that of its up face.
+std::pair<double, double> nextLabelShift(Face face) {
+    const ClassDesc* next = realLesson().find("NextB_10");
+    auto labelAt = [&](Face f) {
+        for (const Element& e : next->faces[int(f)])
+            if (e.kind == ElementKind::Block) return std::pair{e.placementAt(1).x, e.placementAt(1).y};
+        return std::pair{0.0, 0.0};
+    };
+    return {labelAt(face).first - labelAt(Face::Up).first, labelAt(face).second - labelAt(Face::Up).second};
+}
+
+TEST_P(ChangingLabel, MovesWithItsButtonsFaceAsTheOtherButtonsLabelsDo) {
+    const FacedLabel& c = GetParam();
+    Session s;
+    for (const std::string& line : c.setup) s.run(line);
+    auto origin = [&] {
+        nlohmann::json o = s.print(std::string("layout ") + c.label)["stage_origin"];
+        return std::pair{o[0].get<double>(), o[1].get<double>()};
+    };
+    s.run("move 1 1");
+    ASSERT_EQ(s.control(c.button)["face"], "up");
+    const auto up = origin();
+    double x = 0, y = 0;
+    ASSERT_TRUE(Driver::controlCentre(*s.stage().find(c.button), x, y));
+    s.stage().pointerMove(x, y);
+    ASSERT_EQ(s.control(c.button)["face"], "over");
+    const auto over = origin();
+    s.stage().pointerDown(x, y);
+    ASSERT_EQ(s.control(c.button)["face"], "down");
+    const auto down = origin();
+    ASSERT_NE(nextLabelShift(Face::Down), (std::pair{0.0, 0.0})) << "Next's label moves when pressed";
+    EXPECT_EQ((std::pair{over.first - up.first, over.second - up.second}), nextLabelShift(Face::Over));
+    EXPECT_EQ((std::pair{down.first - up.first, down.second - up.second}), nextLabelShift(Face::Down));
+    s.stage().pointerMove(1, 1);
+    EXPECT_EQ(origin(), up) << "back in its place once the pointer is away";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exercises, ChangingLabel,
+    ::testing::Values(FacedLabel{"Review", {"click sce2", "tick 5", "click Options/MQ_A", "tick 6"}, "Review/ReviewB",
+                                 "Review/reviewLabel"},
+                      FacedLabel{"Return",
+                                 {"click sce2", "tick 5", "click Options/MQ_A", "tick 6", "click Review/ReviewB", "tick 2"},
+                                 "summary/Return/ReturnB", "summary/Return/returnLabel"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lesson::testing

@@ -3,6 +3,10 @@
 // and a one-page viewer (single-page).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/named_cases.h"
 #include "support/lesson_session.h"
 
@@ -131,6 +135,49 @@ INSTANTIATE_TEST_SUITE_P(
                    1, "inactive", "active", "inactive", "inactive"},
         ViewerCase{"OnePageViewersPressBeforeTheFirstTickStaysOnItsPage", {"press one/N_Pic", "tick 1"}, 1,
                    "inactive", "active", "inactive", "inactive"}),
+    byName);
+
+// Each user of the pager names its handlers as the lesson's screens do: NF and PF
+// on the screens' Next and Previous with the per-tick check myEnterFrame, the _Pic
+// forms on a picture viewer's arrows.
+struct HandlerNames {
+    const char* name;
+    std::vector<std::string> setup;
+    const char* clip;  // the paged clip holding the per-tick check ("" for the root)
+    const char* previous;
+    const char* next;
+    const char *previousHandler, *nextHandler, *tick;
+    friend void PrintTo(const HandlerNames& c, std::ostream* os) { *os << c.name; }
+};
+
+class PagerHandlers : public ::testing::TestWithParam<HandlerNames> {};
+
+TEST_P(PagerHandlers, AreNamedAsTheScreensNameThem) {
+    const HandlerNames& c = GetParam();
+    Session s;
+    for (const std::string& line : c.setup) s.run(line);
+    auto pressNames = [&](const char* path) {
+        DisplayObject* o = s.stage().find(path);
+        return o && o->asButton() ? o->asButton()->handlerNames(PointerEvent::Press) : std::vector<std::string>{};
+    };
+    auto has = [](const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(has(pressNames(c.previous), c.previousHandler)) << c.previous;
+    EXPECT_TRUE(has(pressNames(c.next), c.nextHandler)) << c.next;
+    DisplayObject* holder = *c.clip ? s.stage().find(c.clip) : &s.stage().root();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->asClip(), nullptr);
+    EXPECT_TRUE(has(holder->asClip()->tickHandlerNames(), c.tick)) << c.clip;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pager, PagerHandlers,
+    ::testing::Values(HandlerNames{"Exercises", {"click sce2", "tick 1"}, "", "P", "N", "PF", "NF", "myEnterFrame"},
+                      HandlerNames{"Summary", {"click s", "tick 1"}, "summary", "summary/P", "summary/N", "PF", "NF",
+                                   "myEnterFrame"},
+                      HandlerNames{"PictureViewer", {"click s", "tick 1"}, "summary/V", "summary/V/P_Pic",
+                                   "summary/V/N_Pic", "PF_Pic", "NF_Pic", "myEnterFrame_Pic"}),
     byName);
 
 }  // namespace

@@ -29,7 +29,7 @@ std::string buttonOnRow(Session& s, int row) {
 // Every control Tab reaches from nothing, in order, until it comes round again.
 std::vector<std::string> tabRound(Session& s, const std::string& key) {
     std::vector<std::string> seen;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 80; ++i) {
         s.run("key " + key);
         std::string f = focusOf(s);
         if (!seen.empty() && f == seen.front()) break;
@@ -47,6 +47,22 @@ const Screen kMenu{"Menu", {"tick 41"}};
 const Screen kExercisePage1{"ExercisePage1", {"click sce2", "tick 3"}};
 const Screen kExercisePage2{"ExercisePage2", {"click sce2", "press N", "tick 5"}};
 const Screen kSummaryPage1{"SummaryPage1", {"click s", "tick 2"}};
+const Screen kContents{"Contents", {"click s", "tick 2", "click summary/Contents", "tick 2"}};
+const Screen kGlossaryPage1{"GlossaryPage1",
+                            {"click s", "tick 2", "click summary/Contents", "tick 2", "click contents/Glossary", "tick 2"}};
+
+// `prefix` with the numbers first to last, written with `digits` digits ("contents/e01"...),
+// then `after`.
+std::vector<std::string> numbered(const std::string& prefix, int first, int last, int digits,
+                                  std::vector<std::string> after) {
+    std::vector<std::string> out;
+    for (int n = first; n <= last; ++n) {
+        std::string number = std::to_string(n);
+        out.push_back(prefix + std::string(size_t(std::max(0, digits - int(number.size()))), '0') + number);
+    }
+    out.insert(out.end(), after.begin(), after.end());
+    return out;
+}
 
 // Parameters print as their names, so test names stay the same from run to run.
 void PrintTo(const Screen& c, std::ostream* os) { *os << c.name; }
@@ -88,7 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{kExercisePage1, {"row1", "row3", "row5", "N", "MainB", "ExitB"}},
                       // Previous stands to the right of Next: the pair reads as the arrows point.
                       OrderCase{kExercisePage2, {"row1", "row3", "row5", "P", "N", "MainB", "ExitB"}},
-                      OrderCase{kSummaryPage1, {"summary/N", "summary/Contents", "summary/MainB", "summary/ExitB"}}),
+                      OrderCase{kSummaryPage1, {"summary/N", "summary/Contents", "summary/MainB", "summary/ExitB"}},
+                      // Entries set in columns are read down the right column, then the next:
+                      // the headings by page, the terms alphabetically, not across the rows.
+                      OrderCase{kContents,
+                                numbered("contents/e", 1, 36, 2, {"contents/Glossary", "contents/Back", "contents/ExitB"})},
+                      OrderCase{kGlossaryPage1,
+                                numbered("glossary/g", 1, 54, 3, {"glossary/N", "glossary/Back", "glossary/ExitB"})}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.screen.name); });
 
 // ------------------------------------------------- Enter and Space as a click
