@@ -17,10 +17,15 @@ namespace lesson {
 struct TracedScreen {
     std::string name;                 // also the trace file's name, without ".txt"
     std::vector<std::string> script;  // driver lines that lead to it from the start
+    // Clips (by path) and the frame each must show once the script has run: a
+    // trace whose script no longer leads there fails instead of tracing another frame.
+    std::vector<std::pair<std::string, int>> expect = {};
 };
 
-// Every screen that is traced, in order: "main-menu", "exercises-page-01"...,
-// "summary-page-01"...
+// Every screen that is traced, in order: "main-menu", the subject title's last
+// frame, "exercises-page-01"..., "summary-page-01"... (each further page of a
+// picture viewer after its summary page), the ways between a question and its
+// lesson, the contents and the glossary.
 std::vector<TracedScreen> tracedScreens(const Lesson& lesson);
 
 // The trace of one screen, run from the start of the lesson.

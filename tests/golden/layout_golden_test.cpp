@@ -159,5 +159,28 @@ TEST(LayoutGoldenFiles, NoTraceOutlivesItsScreen) {
             << "tests/golden/layout/" << entry.path().filename().string() << " names no screen: run " << kRegenerate;
 }
 
+// Every text block of the lesson stands in at least one trace, so no change to
+// one can pass unseen (a viewer's second page, the subject title's last frame).
+TEST(LayoutGoldenFiles, EveryTextBlockIsTraced) {
+    std::set<std::string> traced;
+    for (const auto& entry : fs::directory_iterator(kGoldenDir)) {
+        std::istringstream in(readKept(entry.path()));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("block ", 0) == 0) traced.insert(line.substr(6, line.find(' ', 6) - 6));
+    }
+    int blocks = 0;
+    auto expectTraced = [&](const Element& e, const std::string& cls) {
+        if (e.kind != ElementKind::Block) return;
+        ++blocks;
+        EXPECT_TRUE(traced.count(e.name)) << e.name << " of " << cls << " is in no layout trace";
+    };
+    for (const auto& [name, c] : lesson().classes) {
+        for (const Element& e : c.timeline) expectTraced(e, name);
+        for (const auto& face : c.faces)
+            for (const Element& e : face) expectTraced(e, name);
+    }
+    EXPECT_GE(blocks, 243);
+}
+
 }  // namespace
 }  // namespace lesson::testing
