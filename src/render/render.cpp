@@ -93,7 +93,7 @@ struct Renderer::Drawing final : StageVisitor {
 
     void leaf(const Visit& v) {
         const Element& e = *v.element;
-        if (r.culled(r.pixelBox(stage, e, v.device))) return;
+        if (r.culled(stage, e, v.device)) return;
         cairo_save(cr);
         cairo_transform(cr, &v.local);
         if (v.kind == PaintKind::Art) {
@@ -289,9 +289,10 @@ std::vector<PaintItem> Renderer::paintList(const Stage& stage, int width, int he
     return std::move(listing.out);
 }
 
-bool Renderer::culled(const PixelRect& box) const {
+bool Renderer::culled(const Stage& stage, const Element& e, const cairo_matrix_t& m) {
     // Only what is painted outside every rectangle being redrawn is skipped.
     if (!cull_) return false;
+    PixelRect box = pixelBox(stage, e, m);
     for (const PixelRect& r : *cull_)
         if (box.x0 < r.x1 && r.x0 < box.x1 && box.y0 < r.y1 && r.y0 < box.y1) return false;
     return true;

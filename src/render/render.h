@@ -87,8 +87,9 @@ private:
     Box ownBox(const Stage& stage, const Element& e, double artMargin);
     // The device pixels an element's own box covers under `m`, with room for antialiasing.
     PixelRect pixelBox(const Stage& stage, const Element& e, const cairo_matrix_t& m);
-    // While drawing changes: whether `box` lies outside every rectangle being redrawn.
-    bool culled(const PixelRect& box) const;
+    // While drawing changes: whether what an art or text element paints under
+    // `m` lies outside every rectangle being redrawn.
+    bool culled(const Stage& stage, const Element& e, const cairo_matrix_t& m);
     // The scale of the shared raster an artwork is painted from on this frame
     // (0: its own exact raster, the case of every artwork that stands still).
     double rasterScale(const Element& e, const Clip* holder, const cairo_matrix_t& up);
