@@ -318,10 +318,18 @@ def equation_runs(size=None):
     return runs
 
 
+# Room kept clear under the equation, to the panel's bottom edge: its subscripts
+# reach below its box, and it must not read as standing on the panel's rim.
+EQUATION_MARGIN = 16
+
+
 def equation(page, x, width, y):
     b, lay = point(equation_runs(), page.name("Equation"))
     w, h = b["box"]
     page.add_text(b, (x + (width - w) / 2, y))
+    if y + h + EQUATION_MARGIN > PANEL_BOTTOM + 0.01:
+        sys.exit(f"page {page.n}: the equation ends {y + h - PANEL_BOTTOM + EQUATION_MARGIN:.1f} px too low: "
+                 f"it keeps {EQUATION_MARGIN} px above the panel's bottom edge")
     return y + h + 10
 
 
@@ -373,6 +381,10 @@ TABLE_COLUMNS = [(850, 140), (720, 125), (590, 125), (330, 255), (40, 285)]  # x
 TABLE_ROWS = []
 
 
+# A table cell's text stands this far below its row's top and above its bottom.
+TABLE_CELL_PAD = 4
+
+
 def table_row(page, text, y):
     cells = [t.strip() for t in text.split("|")]
     header = not TABLE_ROWS
@@ -389,10 +401,10 @@ def table_row(page, text, y):
         lay = M.layout(b)
         check_width(lay, cw - 8, f"page {page.n} cell {cell}")
         b["box"] = [cw - 8, fitted_height(lay)]
-        page.add_text(b, (cx + 4, y + 5))
+        page.add_text(b, (cx + 4, y + TABLE_CELL_PAD))
         height = max(height, b["box"][1])
-    TABLE_ROWS.append((y, y + height + 10, cells[0] != "" or header))
-    return y + height + 10
+    TABLE_ROWS.append((y, y + height + 2 * TABLE_CELL_PAD, cells[0] != "" or header))
+    return y + height + 2 * TABLE_CELL_PAD
 
 
 MARK = "<!-- Written by scripts/gen-summary-pages.py from docs/summary-pages.md: edit that and run scripts/regen.sh, not this file. -->"

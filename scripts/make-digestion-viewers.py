@@ -214,6 +214,9 @@ def scheme_blocks(texts):
     return out
 
 
+NODE_PAD_X, NODE_PAD_Y, NODE_MIN, PANEL_PAD = 22, 9, 170, 14
+
+
 def scheme_svg(boxes, names, texts):
     """Boxes around the nodes and arrows through the connecting words, from the measured
     text boxes (name -> (w, h)); the words themselves are text blocks."""
@@ -228,20 +231,51 @@ def scheme_svg(boxes, names, texts):
         # Arabic letters reach below the baseline (the box's bottom) by about a third of the size.
         return cx - w / 2, top, cx + w / 2, top + h + 0.36 * size
 
+    # The boxes stand well round their words, at least NODE_MIN wide, so the scheme
+    # fills its place at the words' own small sizes.
     def frame(i):
         x0, y0, x1, y1 = extent(i)
-        return x0 - 12, y0 - 4, x1 + 12, y1 + 4
+        pad = max(NODE_PAD_X, (NODE_MIN - (x1 - x0)) / 2)
+        return x0 - pad, y0 - NODE_PAD_Y, x1 + pad, y1 + NODE_PAD_Y
+
+    # Each kind of digestion on a tinted panel of its own: its boxes and words.
+    children = {}
+    for src, word, dst in links:
+        for s in (src if isinstance(src, list) else [src]):
+            children.setdefault(s, []).extend([word] + list(dst))
+
+    def branch(i):
+        out, todo = [], [i]
+        while todo:
+            n = todo.pop()
+            if n not in out:
+                out.append(n)
+                todo.extend(children.get(n, []))
+        return out
+
+    root = next(i for i, item in enumerate(scheme) if item and item[3] == "root")
+    panels = []
+    tints = [("#eef5fb", "#bcd3ea"), ("#f0f7ec", "#c4dfbb")]
+    for k, top in enumerate(d for src, _, dst in links if src == root for d in dst):
+        parts = [frame(n) if scheme[n][3] != "word" else extent(n) for n in branch(top)]
+        x0 = min(b[0] for b in parts) - PANEL_PAD
+        y0 = min(b[1] for b in parts) - PANEL_PAD
+        x1 = max(b[2] for b in parts) + PANEL_PAD
+        y1 = max(b[3] for b in parts) + PANEL_PAD
+        fill, stroke = tints[k % len(tints)]
+        panels.append(f'<rect x="{x0:.1f}" y="{y0:.1f}" width="{x1 - x0:.1f}" height="{y1 - y0:.1f}" rx="16" '
+                      f'fill="{fill}" stroke="{stroke}" stroke-width="1.5"/>')
 
     for i, item in enumerate(scheme):
         if item is None or item[3] == "word":
             continue
         x0, y0, x1, y1 = frame(i)
-        fill, stroke = ("#fde8c8", "#c0803a") if item[3] == "root" else ("#eef6ec", "#5f9f6e")
+        fill, stroke = ("#fde8c8", "#c0803a") if item[3] == "root" else ("#ffffff", "#5f9f6e")
         rects.append(f'<rect x="{x0:.1f}" y="{y0:.1f}" width="{x1 - x0:.1f}" height="{y1 - y0:.1f}" rx="9" '
                      f'fill="{fill}" stroke="{stroke}" stroke-width="1.8"/>')
 
     def arrow_to(x, y):
-        return f'<path d="M{x - 5:.1f} {y - 8:.1f} L{x:.1f} {y:.1f} L{x + 5:.1f} {y - 8:.1f} Z"/>'
+        return f'<path d="M{x - 6:.1f} {y - 10:.1f} L{x:.1f} {y:.1f} L{x + 6:.1f} {y - 10:.1f} Z"/>'
 
     heads = []
     for src, word, dst in links:
@@ -276,8 +310,9 @@ def scheme_svg(boxes, names, texts):
         '       gut wall break food up and mix it with the digestive juices) and chemical (enzymes break\n'
         '       complex food down into simple substances that can be absorbed). The words are text blocks\n'
         '       of the viewer; written by scripts/make-digestion-viewers.py from their measured boxes. -->\n'
-        f'  <g fill="none" stroke="#6b7b70" stroke-width="1.8">\n    <path d="{" ".join(lines)}"/>\n  </g>\n'
-        f'  <g fill="#6b7b70">{"".join(heads)}</g>\n'
+        f'  <g>{"".join(panels)}</g>\n'
+        f'  <g fill="none" stroke="#5d6e62" stroke-width="2.2">\n    <path d="{" ".join(lines)}"/>\n  </g>\n'
+        f'  <g fill="#5d6e62">{"".join(heads)}</g>\n'
         f'  <g>{"".join(rects)}</g>\n'
         '</svg>\n')
 

@@ -95,8 +95,15 @@ void checkNeeds(const Lesson& lesson, const ClassDesc& c, const Needs& needs, Er
 ErrorOr<void> checkChildren(const Lesson& lesson, const BehaviourContracts& behaviours) {
     Errors out;
     for (const auto& [name, c] : lesson.classes)
-        for (const Element& e : c.timeline)
+        for (const Element& e : c.timeline) {
             if (e.kind == ElementKind::Child) checkChild(lesson, behaviours, e, out);
+            // A text that labels a button of its clip stands where that button does.
+            if (!e.faceShift) continue;
+            NeededChild button{e.faceShift->button, ChildKind::Button, {}};
+            if (int f = missingFrame(lesson, c, button, e.first, e.last))
+                out.push_back(at(e.source + "/faceShift/button",
+                                 "no button \"" + button.name + "\" of the clip on frame " + std::to_string(f)));
+        }
     return out;
 }
 

@@ -222,6 +222,13 @@ const BadContent kWrongTypes[] = {
      "bad/f.json#/classes/0/timeline/0/label/from: expected \"start\", \"end\", \"top\" or \"bottom\""},
     {"ViewerSizeIsANumber", kBad, viewer(R"({"pages": 1, "size": 100})"),
      "bad/f.json#/classes/0/params/size: size must be the viewer's place [width, height]"},
+    {"FaceShiftOfNoButton", kBad,
+     record(R"({"class": "Bad_1", "type": "clip", "frames": 1, "typefaces": ["Font_7"], "timeline": [
+        {"name": "l", "faceShift": {"button": "ReviewB", "over": [0, -1], "down": [0, 2]},
+         "pageText": {"name": "l", "box": [216, 30], "kind": "paragraph", "lineBreak": "toFit",
+           "verticalAlign": "middle", "columnCount": "1",
+           "paragraphs": [{"align": "center", "runs": [{"style": "buttonLabel", "text": "صفحة {page}"}]}]}}]})"),
+     "bad/f.json#/classes/0/timeline/0/faceShift/button: no button \"ReviewB\" of the clip on frame 1"},
     {"ViewerPlaceOfNoHeight", kBad,
      record(R"({"class": "Bad_1", "type": "clip", "behaviour": "PictureViewer", "params": {"pages": 1, "size": [200, 0]},
         "frames": 1})"),
