@@ -127,15 +127,19 @@ def point(text_runs, name):
 
 # Labels of a page's own picture, in the picture's coordinates: @label puts the text's
 # top-left corner at x y, @rlabel its top-right corner, @clabel its centre; @title is a
-# centred heading of the picture; @eq centres the chemical equation at x y.
+# centred heading of the picture; @eq centres the chemical equation at x y. A label too wide
+# for its part may be set smaller: "size=N" after x y (one of LABEL_SIZES).
+LABEL_SIZES = (16, 18)
 LABEL_ANCHORS = {"label": "start", "rlabel": "end", "clabel": "center", "title": "center", "eq": "center"}
 
 
-def picture_label(page, kind, x, y, text):
+def picture_label(page, kind, x, y, text, size=None):
     if kind == "eq":
         runs = equation_runs(size=22)
     else:
         runs = [{"style": "summarySubhead" if kind == "title" else "summaryLabel", "text": rtl(text)}]
+        if size is not None:
+            runs[0]["size"] = size
     b, _ = point(runs, page.name("Label"))
     w, h = b["box"]
     anchor = LABEL_ANCHORS[kind]
@@ -168,7 +172,13 @@ def parse_source():
                     cur["emblem"] = True
                 elif word in LABEL_ANCHORS:
                     x, y, text = rest.split(" ", 2)
-                    cur["labels"].append((word, float(x), float(y), text))
+                    size = None
+                    m = re.match(r"size=(\d+) (.+)$", text)
+                    if m:
+                        size, text = int(m.group(1)), m.group(2)
+                        if size not in LABEL_SIZES or word in ("title", "eq"):
+                            sys.exit(f"{SOURCE}: page {cur['n']}: a label's size is one of {LABEL_SIZES}")
+                    cur["labels"].append((word, float(x), float(y), text, size))
                 else:
                     cur["flow"].append((word, rest))
                 continue
@@ -461,8 +471,8 @@ def main():
             page.elements.append({"frames": [n, n], "art": art, "at": list(PICTURE_AT)})
         page.heading()
         flow_column(page, s["flow"], COLUMNS[s["layout"]])
-        for kind, x, y, text in s["labels"]:
-            picture_label(page, kind, x, y, text)
+        for kind, x, y, text, size in s["labels"]:
+            picture_label(page, kind, x, y, text, size)
         if n in (24, 36):
             text, at = definitions_art() if n == 24 else review_art()
             with open(os.path.join(CONTENT, art), "w", encoding="utf-8") as f:
