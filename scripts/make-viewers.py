@@ -962,28 +962,55 @@ def p15():
 # ------------------------------------------------------------------------ page 16
 @viewer
 def p16():
+    """The two linked stages in one chloroplast: the light reactions in a granum, the
+    Calvin cycle in the stroma around it, and what passes between them."""
     v = Viewer("Pictuer16_77", 16, (480, 600), [30, 68])
-    soil = 470
-    body = [f'<path d="M40 {soil} L440 {soil} L424 552 Q422 560 414 560 L66 560 Q58 560 56 552 Z" fill="#c8a27a" '
-            f'stroke="#8d6e4f" stroke-width="2"/>',
-            '<g stroke="#8d6e4f" stroke-width="3" fill="none" stroke-linecap="round">'
-            f'<path d="M240 {soil} C240 500 236 520 230 546"/><path d="M240 {soil + 6} C262 500 280 510 296 526"/>'
-            f'<path d="M240 {soil + 8} C220 496 200 506 186 520"/></g>',
-            f'<path d="M240 {soil} L240 196" stroke="#3b8c3f" stroke-width="12" stroke-linecap="round"/>']
-    body.append(leaf_shape(240, 250, 150, 40, 200, "#4caf50", "#2e7d32"))
-    body.append(leaf_shape(240, 300, 150, 40, -20, "#4caf50", "#2e7d32"))
-    body.append(leaf_shape(240, 200, 70, 20, -80, "#4caf50", "#2e7d32"))
-    body.append(f'<g id="sun">{sun(410, 102, 24, 12, 11)}</g>')
-    for x1, y1 in ((352, 262), (312, 238)):
-        a = math.atan2(y1 - 102, x1 - 410)
-        body.append(flow(f"M{410 + 46 * math.cos(a):.1f} {102 + 46 * math.sin(a):.1f} L{x1} {y1}", "#f5a623", 3.5,
-                         (x1, y1, math.degrees(a)), 11))
-    # carbon dioxide into the leaf, oxygen out of it
-    body.append(f'<g id="co2">{flow("M36 196 L132 224", "#78909c", 5, (138, 226, 16), 14)}</g>')
-    body.append(f'<g id="o2">{flow("M126 262 L40 300", "#1e88e5", 5, (34, 303, 156), 14)}</g>')
-    # water up the stem from the roots, sugar down it from the leaves
-    body.append(f'<g id="water">{flow(f"M222 {soil + 36} L222 330", "#0288d1", 4, (222, 324, -90), 12)}</g>')
-    body.append(f'<g id="sugar">{flow(f"M258 330 L258 {soil + 30}", "#ef6c00", 4, (258, soil + 36, 90), 12)}</g>')
+    x0, y0, x1, y1 = 72, 110, 466, 500
+    body = [f'<g id="stroma"><rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="70" fill="#f1f8e9"/></g>',
+            f'<g id="envelope"><rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="70" fill="none" '
+            f'stroke="#2e7d32" stroke-width="3"/><rect x="{x0 + 7}" y="{y0 + 7}" width="{x1 - x0 - 14}" '
+            f'height="{y1 - y0 - 14}" rx="63" fill="none" stroke="#66bb6a" stroke-width="2"/></g>']
+    # the granum: a stack of discs holding the chlorophyll
+    gx, gy = 150, 300
+    body.append(granum(gx, gy, 8, 84, 12))
+    # light onto the granum
+    body.append(f'<g id="sun">{sun(150, 66, 15, 10, 8)}</g>')
+    body.append('<g id="light">' + "".join(
+        flow(f"M{xa} 98 L{xb} 236", "#f5a623", 3.5, (xb, 238, math.degrees(math.atan2(148, xb - xa))), 11)
+        for xa, xb in ((138, 126), (162, 168))) + "</g>")
+    # water into the granum, oxygen out of it
+    body.append(drop(32, 330, 0.9))
+    body.append(flow("M48 330 L100 326", "#0277bd", 3.5, (104, 326, -4), 11))
+    body.append(flow("M104 270 L56 234", "#1565c0", 3, (52, 231, 217), 10))
+    bubbles = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#e3f2fd" stroke="#1565c0" stroke-width="1.8"/>'
+                      for x, y, r in ((30, 210, 9), (46, 196, 6), (20, 190, 6), (36, 178, 7)))
+    body.append(f'<g id="o2">{bubbles}</g>')
+    # the Calvin cycle: a loop turning clockwise in the stroma (its arrowheads on the
+    # side the arrows from the granum leave free)
+    cx, cy, r = 366, 300, 62
+    body.append(f'<g id="cycle"><circle cx="{cx}" cy="{cy}" r="{r}" fill="none" stroke="#90a4ae" stroke-width="6"/>')
+    for deg in (-30, 30, 100):
+        t = math.radians(deg)
+        body.append(arrowhead(round(cx + r * math.cos(t), 1), round(cy + r * math.sin(t), 1), deg + 90, "#607d8b", 15))
+    body.append("</g>")
+
+    def ring_left(y):
+        return cx - math.sqrt(r * r - (y - cy) ** 2)
+    # ATP and NADPH to the cycle; ADP and NADP back to the granum
+    gr = gx + 42
+    for ident, y, colour, forward in (("atp", 256, "#f9a825", True), ("nadph", 288, "#6a1b9a", True),
+                                      ("adp", 320, "#f9a825", False), ("nadp", 352, "#6a1b9a", False)):
+        end = ring_left(y) - 6
+        if forward:
+            line = flow(f"M{gr + 6} {y} L{end - 4:.1f} {y}", colour, 3, (round(end, 1), y, 0), 10)
+        else:
+            line = flow(f"M{end:.1f} {y} L{gr + 10} {y}", colour, 3, (gr + 6, y, 180), 10)
+        body.append(f'<g id="{ident}">{line}</g>')
+    # carbon dioxide into the cycle, glucose out of it
+    body.append(f'<g id="co2">{co2_molecule(410, 66, "#90a4ae")}</g>')
+    body.append(flow("M406 82 L386 232", "#607d8b", 3.5, (385, 238, 98), 11))
+    body.append(flow(f"M{cx + 35} {cy + 57} L392 514", "#e65100", 3.5, (392, 520, 90), 11))
+    body.append(f'<g id="glucose">{hexagon(392, 544, 20, "#fff3e0", "#e65100")}</g>')
     v.picture("\n".join(body) + "\n")
     return v
 

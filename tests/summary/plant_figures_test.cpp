@@ -82,7 +82,16 @@ const NamedPart kParts[] = {
     {"Sucrose", "Pictuer15_75", U"سكروز ينتقل فى اللحاء", "sucrose"},
     {"Cellulose", "Pictuer15_75", U"سليلوز يبنى جدر الخلايا", "cellulose"},
     {"FatsAndProteins", "Pictuer15_75", U"دهون وبروتينات تختزن فى البذرة", "fats"},
-    {"FoodDownThePhloemAsSucrose", "Pictuer16_77", U"السكروز فى اللحاء", "sugar"},
+    {"SchemeWaterIntoTheGranum", "Pictuer16_77", U"الماء", "water"},
+    {"SchemeOxygenOutOfTheGranum", "Pictuer16_77", U"الأكسجين", "o2"},
+    {"SchemeLightReactionsInTheGrana", "Pictuer16_77", U"التفاعلات الضوئية فى الجرانا", "granum"},
+    {"SchemeCalvinCycleInTheStroma", "Pictuer16_77", U"دورة كالفن فى الحشوة", "cycle"},
+    {"SchemeAtpToTheCycle", "Pictuer16_77", U"ATP", "atp"},
+    {"SchemeNadphToTheCycle", "Pictuer16_77", U"NADPH", "nadph"},
+    {"SchemeAdpBackToTheGrana", "Pictuer16_77", U"ADP", "adp"},
+    {"SchemeNadpBackToTheGrana", "Pictuer16_77", U"NADP", "nadp"},
+    {"SchemeCarbonDioxideIntoTheCycle", "Pictuer16_77", U"ثانى أكسيد الكربون", "co2"},
+    {"SchemeGlucoseOutOfTheCycle", "Pictuer16_77", U"الجلوكوز", "glucose"},
 };
 
 class PlantFigure : public ::testing::TestWithParam<NamedPart> {};
