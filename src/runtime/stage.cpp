@@ -235,8 +235,9 @@ nlohmann::json focusReads(const Button* b) {
         }
     }
     std::string out = text::encodeUtf8(words);
-    const Clip* holder = b->parent();
-    if (std::string note = holder && holder->behaviour() ? holder->behaviour()->focusNote(*b) : ""; !note.empty())
+    // A control always has a holder (the root is a clip); a holder with a behaviour may add a note.
+    const Behaviour* owner = b->parent()->behaviour();
+    if (std::string note = owner ? owner->focusNote(*b) : ""; !note.empty())
         out += (out.empty() ? "" : " ") + note;
     return out.empty() ? nlohmann::json(nullptr) : nlohmann::json(out);
 }
