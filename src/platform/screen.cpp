@@ -35,7 +35,7 @@ void Screen::detach() {
     width_ = height_ = 0;
 }
 
-bool Screen::attach() {
+bool Screen::attach(const Stage& stage) {
     surface_ = SDL_GetWindowSurface(window_);
     if (!surface_ || surface_->w <= 0 || surface_->h <= 0) return false;
     width_ = surface_->w;
@@ -51,10 +51,9 @@ bool Screen::attach() {
     pixels_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24,
                                                   width_, height_, target->pitch);
     cr_ = cairo_create(pixels_);
-    renderer_.forgetTarget();
-    // While the size keeps changing the rasters held are drawn scaled; exact
-    // ones are made once it is still (settle).
-    resizing_.sized(width_, height_, nowMs());
+    // While the size keeps changing the picture held from before is drawn
+    // scaled; the exact one once the size is still (settle).
+    resizing_.sized(stage, width_, height_, nowMs());
     return true;
 }
 
@@ -70,10 +69,10 @@ void Screen::present(Stage& stage) {
     stage.clearDirty();
     // A new surface has no picture yet: the renderer then draws it whole.
     bool fresh = !surface_;
-    if (fresh && !attach()) return;
+    if (fresh && !attach(stage)) return;
     std::size_t dropped = renderer_.art().droppedBytes();
     auto start = std::chrono::steady_clock::now();
-    std::vector<PixelRect> rects = renderer_.drawChanges(cr_, stage, width_, height_);
+    std::vector<PixelRect> rects = resizing_.drawChanges(cr_, stage);
     cairo_surface_flush(pixels_);
     drawMs_ = msSince(start);
     lastPixels_ = 0;
@@ -100,7 +99,7 @@ void Screen::present(Stage& stage) {
 }
 
 void Screen::prepareAhead(const Stage& stage, const std::function<bool()>& more) {
-    if (surface_) renderer_.prepareAhead(stage, width_, height_, more);
+    if (surface_) resizing_.prepareAhead(stage, more);
 }
 
 void Screen::toStage(int wx, int wy, double& x, double& y) const {

@@ -43,7 +43,7 @@ public:
     double lastPresentMs() const { return presentMs_; }
 
 private:
-    bool attach();
+    bool attach(const Stage& stage);
     void detach();
 
     SDL_Window* window_;
