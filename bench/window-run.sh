@@ -78,7 +78,9 @@ class Lesson:
             w = line.split()
             if w and w[0] == "frame":
                 # frame <monotonic ms> <tick> <draw ms> <present ms> <pixels updated>
-                self.frames.append((float(w[1]) / 1000, int(w[2]), float(w[3]), float(w[4]), int(w[5])))
+                # [<ms taking a new window surface>]
+                self.frames.append((float(w[1]) / 1000, int(w[2]), float(w[3]), float(w[4]), int(w[5]),
+                                    float(w[6]) if len(w) > 6 else 0.0))
             elif w and w[0] == "start":
                 self.start_cpu = float(w[1])
             elif w and w[0] == "loop":
@@ -300,14 +302,16 @@ def drag(size_from, size_to, steps, period=0.03, screen=None, there_and_back=1):
     t1 = time.monotonic()
     time.sleep(1.5)
     during = [f[2] + f[3] for f in frames_between(run, t0, t1)]
+    surface = [f[5] for f in frames_between(run, t0, t1)]
     after = [f[2] + f[3] for f in frames_between(run, t1, t1 + 1.5)]
     if during:
         what = f" on the {screen}" if screen else ""
         print(f"  dragged{what} {size_from[0]} x {size_from[1]} -> {size_to[0]} x {size_to[1]} in {steps} steps "
               f"{1000 * period:.0f} ms apart" + (f", {there_and_back} times there and back" if there_and_back > 1 else "")
               + f" ({len(path) / (t1 - t0):.0f} sizes/s): {len(during)} frames, draw + present p50 "
-              f"{percentile(during, 0.5):.1f} ms, p90 {percentile(during, 0.9):.1f}, max {max(during):.1f}; "
-              "once still: " + " ".join(f"{a:.1f}" for a in after[:4]) + f"; peak {run.status('VmHWM'):.0f} MiB")
+              f"{percentile(during, 0.5):.1f} ms, p90 {percentile(during, 0.9):.1f}, max {max(during):.1f} "
+              f"(before each, taking the new window surface: p50 {percentile(surface, 0.5):.1f}, "
+              f"p90 {percentile(surface, 0.9):.1f}); once still: " + " ".join(f"{a:.1f}" for a in after[:4]) + f"; peak {run.status('VmHWM'):.0f} MiB")
     run.quit()
 
 def startup(label, env, n):

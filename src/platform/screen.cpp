@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <chrono>
 #include <vector>
@@ -12,6 +16,23 @@ namespace {
 
 double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A window surface at a new size is new memory. Its pages are taken all at
+// once here rather than one fault at a time under the first draw: while the
+// window is dragged (a new surface at every size) that costs several ms a
+// frame on a busy machine. A kernel without MADV_POPULATE_WRITE (before 5.14)
+// refuses the advice, and the pages come as they are written, as before.
+void populate(void* pixels, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    std::uintptr_t from = reinterpret_cast<std::uintptr_t>(pixels) & ~(page - 1);
+    std::uintptr_t to = reinterpret_cast<std::uintptr_t>(pixels) + bytes;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)pixels;
+    (void)bytes;
+#endif
 }
 
 double msSince(std::chrono::steady_clock::time_point t) {
@@ -40,6 +61,7 @@ bool Screen::attach(const Stage& stage) {
     if (!surface_ || surface_->w <= 0 || surface_->h <= 0) return false;
     width_ = surface_->w;
     height_ = surface_->h;
+    populate(surface_->pixels, std::size_t(surface_->pitch) * std::size_t(height_));
     // cairo's RGB24 is 32-bit xRGB in native order: SDL's RGB888 or ARGB8888.
     Uint32 f = surface_->format->format;
     SDL_Surface* target = surface_;
@@ -69,7 +91,9 @@ void Screen::present(Stage& stage) {
     stage.clearDirty();
     // A new surface has no picture yet: the renderer then draws it whole.
     bool fresh = !surface_;
+    auto taken = std::chrono::steady_clock::now();
     if (fresh && !attach(stage)) return;
+    surfaceMs_ = fresh ? msSince(taken) : 0;
     std::size_t dropped = renderer_.art().droppedBytes();
     auto start = std::chrono::steady_clock::now();
     std::vector<PixelRect> rects = resizing_.drawChanges(cr_, stage);
