@@ -228,7 +228,7 @@ nlohmann::json focusReads(const Button* b) {
     if (!b) return nullptr;
     std::u32string words;
     for (const Element& e : b->cls().faces[int(b->face())]) {
-        if (!e.block || (e.kind != ElementKind::Block && e.kind != ElementKind::ArtText)) continue;
+        if (!e.block) continue;  // only a text block or an artwork text has one
         for (const text::Paragraph& p : e.block->paragraphs) {
             if (!words.empty()) words += U' ';
             for (const text::Run& r : p.runs) words += r.text;

@@ -473,6 +473,17 @@ TEST(ContentCheck, APageTextBecomesOneArtworkTextPerFrame) {
     }
 }
 
+// The wait may hold on any frame before the right answer's animation: the first
+// and the last of them are accepted as the shipped 2 is.
+TEST(ContentCheck, AWaitFrameFromOneToFourIsAccepted) {
+    for (const char* frame : {"1", "4"})
+        EXPECT_EQ(errorsFor(contentWith("exercises/widget.json",
+                                        edited("exercises/widget.json", R"("waitFrame": 2)",
+                                               std::string(R"("waitFrame": )") + frame))),
+                  "")
+            << "waitFrame " << frame;
+}
+
 TEST(ContentCheck, ALabelObjectIsAccepted) {
     std::string block = kLabel + R"(, "label": {"target": "palisade", "point": [12, 30.5], "from": "top"})";
     EXPECT_EQ(errorsFor(contentWith(kBad, withBlock(block))), "");
