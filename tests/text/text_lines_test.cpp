@@ -167,9 +167,11 @@ TEST(TextJustify, WidensOnlyTheSpacesBetweenWords) {
 // How far justification may open a line. Each case is a justified paragraph
 // (last line at the right) laid out against the same paragraph set flush right;
 // `shape` says, line by line, what the justified one must be: 'F' filling the
-// width, 'R' at the right edge with the flush line's own spacing (too loose to
-// justify, or its last line), 'T' filling the width after taking the last word
-// of the line above it (so that line holds one word less than the flush one).
+// width, 'R' at the right edge with the flush line's own spacing (a line of one
+// word, or its last line), 'T' filling the width after taking the last word
+// of the line above it (so that line holds one word less than the flush one),
+// 'K' filling the width with tatweels drawn into its words (too loose for its
+// spaces alone, and no word to take).
 struct JustifyLimitCase {
     const char* name;
     const char* text;
@@ -205,6 +207,13 @@ TEST_P(TextJustifyLimit, NoLineOpensIntoHoles) {
         } else {
             EXPECT_NEAR(l.left, 2, 1e-6) << "stretched to the full width";
         }
+        if (shape[k] == 'K') {
+            EXPECT_EQ(utf8(l.visual), utf8(f.visual)) << "drawn out by kashida, its words as written";
+            std::size_t drawn = 0, plain = 0;
+            for (const LineRun& r : l.runs) drawn += r.glyphs.size();
+            for (const LineRun& r : f.runs) plain += r.glyphs.size();
+            EXPECT_GT(drawn, plain) << "tatweels drawn into its words";
+        }
         if (shape[k] == 'T') {
             EXPECT_EQ(words(l), words(f) + 1) << "took a word from the line above";
             ASSERT_GT(k, 0u);
@@ -220,10 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "ينظم الجهاز العصبى والهرمونات إفراز العصارات الهاضمة فى القناة الهضمية", 300, "FR"},
         JustifyLimitCase{"ALooseLineTakesTheLastWordOfTheLineAbove",
                          "تفرز خلايا فى جدار الاثنى عشر هرمون الكوليسيستوكينين فينبه البنكرياس", 232, "FTR"},
-        JustifyLimitCase{"ALooseLineThatCannotTakeAWordStaysAtTheRight",
-                         "ينظم الجهاز العصبى إفراز العصارات فى الفم والمعدة الكوليسيستوكينين والسكرتين معًا", 300, "FRR"},
+        JustifyLimitCase{"ALooseLineThatCannotTakeAWordIsDrawnOut",
+                         "ينظم الجهاز العصبى إفراز العصارات فى الفم والمعدة الكوليسيستوكينين والسكرتين معًا", 300, "FKR"},
         JustifyLimitCase{"ALineOfOneWordStandsAtTheRightNotTheLeft",
-                         "يفرز جدار الاثنى عشر حين يصله الغذاء الكوليسيستوكينين والسكرتين", 200, "FRRR"}),
+                         "يفرز جدار الاثنى عشر حين يصله الغذاء الكوليسيستوكينين والسكرتين", 200, "FKRR"}),
     lesson::testing::byName);
 
 class TextAlignment : public ::testing::TestWithParam<const char*> {};
