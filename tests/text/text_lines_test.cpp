@@ -358,6 +358,51 @@ TEST(TextWrap, AWordWiderThanTheLineStandsWholeOnALineOfItsOwn) {
     EXPECT_LE(l.lines[2].right - l.lines[2].left, 46 + 1e-6);
 }
 
+// A one-letter word standing apart (the «و» before a Latin term, the «أ» that
+// names a chlorophyll) never starts or ends a line: at every width it stays on
+// the line of the words on both sides of it.
+struct OneLetterCase {
+    const char* name;
+    const char* text;
+    const char* letter;
+    friend void PrintTo(const OneLetterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextOneLetterWord : public ::testing::TestWithParam<OneLetterCase> {};
+
+TEST_P(TextOneLetterWord, NeverStandsAtALineEdge) {
+    const OneLetterCase& c = GetParam();
+    int wrapped = 0;
+    for (double width = 150; width <= 480; width += 3) {
+        Layout l = lay(blockJson("paragraph", width, 400,
+                                 json::array({para("justify", json::array({run("summaryBody", c.text)}),
+                                                   {{"lastLineAlign", "end"}})})));
+        if (l.lines.size() > 1) ++wrapped;
+        for (const Line& line : l.lines) {
+            std::string t = utf8(line.visual);
+            t.erase(t.find_last_not_of(' ') + 1);
+            t.erase(0, t.find_first_not_of(' '));
+            const std::string first = t.substr(0, t.find(' ')), last = t.substr(t.rfind(' ') + 1);
+            EXPECT_NE(first, c.letter) << "width " << width << ": «" << t << "»";
+            EXPECT_NE(last, c.letter) << "width " << width << ": «" << t << "»";
+        }
+    }
+    EXPECT_GT(wrapped, 50) << "the widths wrap the paragraph";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, TextOneLetterWord,
+    ::testing::Values(
+        OneLetterCase{"WawBeforeALatinTerm",
+                      "فى الجرانا يتحلل الماء ضوئيًا وينطلق الأكسجين ويتكون ATP و NADPH، ثم تثبت دورة كالفن ثانى أكسيد "
+                      "الكربون، وتحتاج إلى ATP و NADPH أيضًا، ويعود ADP و NADP إلى الجرانا",
+                      "و"},
+        OneLetterCase{"TheLetterThatNamesAChlorophyll",
+                      "يمتص كلوروفيل أ الضوء الأحمر والأزرق، ويمتص كلوروفيل ب الضوء الأزرق أكثر، ويوجد كلوروفيل أ "
+                      "فى مركز التفاعل وينقل كلوروفيل ب الطاقة إليه",
+                      "أ"}),
+    lesson::testing::byName);
+
 TEST(TextWrap, SpacesAtAWrapHangPastTheEdge) {
     Layout l = lay(blockJson("paragraph", 420, 120, json::array({para("start", json::array({run("stem", kLongStem)}))})));
     ASSERT_GE(l.lines.size(), 2u);
