@@ -171,7 +171,10 @@ std::vector<std::string> overlayBlocks(const char* cls) {
 TEST(SummaryScreen, EveryPageShowsTheImprintLinesItsHeadingAndItsOverlay) {
     Session s;
     enter(s);
-    json imprint = {s.print("layout __id9_")["stage_origin"], s.print("layout __id8_")["stage_origin"]};
+    const std::vector<std::string> lines = testing::sceneBlocks("LessonRoot", "summary");  // the imprint lines
+    ASSERT_EQ(lines.size(), 2u);
+    auto origins = [&] { return json{s.print("layout " + lines[0])["stage_origin"], s.print("layout " + lines[1])["stage_origin"]}; };
+    const json imprint = origins();
     const std::vector<std::pair<int, std::vector<std::string>>> overlays = {
         {13, overlayBlocks("TEXT13_72")}, {24, overlayBlocks("TEXT24_89")}, {28, overlayBlocks("TEXT28_98")}};
     for (const auto& [on, names] : overlays) ASSERT_FALSE(names.empty()) << "the overlay of page " << on;
@@ -179,9 +182,9 @@ TEST(SummaryScreen, EveryPageShowsTheImprintLinesItsHeadingAndItsOverlay) {
         json state = s.state();
         ASSERT_EQ(state["clips"]["summary"]["frame"], n);
         std::vector<std::string> blocks = state["blocks"], texts = state["art_texts"];
-        for (const char* line : {"__id9_", "__id8_"})
+        for (const std::string& line : lines)
             EXPECT_NE(std::find(blocks.begin(), blocks.end(), line), blocks.end()) << line << " on page " << n;
-        EXPECT_EQ((json{s.print("layout __id9_")["stage_origin"], s.print("layout __id8_")["stage_origin"]}), imprint)
+        EXPECT_EQ(origins(), imprint)
             << "page " << n;
         char heading[16];
         std::snprintf(heading, sizeof heading, "p%02dHeading", n);
