@@ -56,6 +56,15 @@ SWAPS = [(" < ", " <= "), (" <= ", " < "), (" > ", " >= "), (" >= ", " > "), (" 
          (" && ", " || "), (" || ", " && "), (" + 1", ""), (" - 1", "")]
 WORDS = [("true", "false"), ("false", "true")]
 
+# A statement that starts as an expression: a name, perhaps reached through members,
+# indexes or calls, then an assignment, a call, ++ or --; or ++/-- first. A declaration
+# ("Type name = ...", "auto& x = ...", "Type name(args);") starts with two names or a
+# type's punctuation and does not match.
+EXPRESSION_STATEMENT = re.compile(
+    r"^(\+\+|--)?[A-Za-z_]\w*(\s*(\.|->|::)\s*~?\w+|\[[^\]]*\])*\s*(\+\+|--|[-+*/%|&^]?=(?!=)|\()")
+# A special member declared as deleted or defaulted: a declaration, whatever it starts with.
+DEFAULTED = re.compile(r"=\s*(delete|default)\s*;")
+
 
 def candidates(path, text):
     """Every one-line fault of a file: (path, line number, kind, old line, new line)."""
@@ -75,9 +84,11 @@ def candidates(path, text):
         for old, new in WORDS:
             for m in re.finditer(r"\b%s\b" % old, code):
                 out.append((path, n, f"{old} -> {new}", line, line[:m.start()] + new + line[m.end():]))
-        # A statement of its own (a call, an assignment): dropped.
+        # A statement of its own (a call, an assignment, a guarded one): dropped. A declaration
+        # is left alone: without it the names it declares are unknown and the mutant does not
+        # compile, which tells nothing about the tests.
         if (stripped.endswith(";") and not stripped.startswith(("return", "break", "continue", "case", "default"))
-                and ("(" in stripped or "=" in stripped or "++" in stripped or "--" in stripped)
+                and EXPRESSION_STATEMENT.match(stripped) and not DEFAULTED.search(stripped)
                 and line.count("(") == line.count(")") and "{" not in stripped and "}" not in stripped):
             indent = line[:len(line) - len(line.lstrip())]
             out.append((path, n, "line dropped", line, indent + ";"))

@@ -9,6 +9,7 @@
 
 #include "platform/display_select.h"
 #include "platform/input.h"
+#include "platform/libraries.h"
 #include "platform/sound.h"
 #include "runtime/stage.h"
 #include "platform/screen.h"
@@ -172,6 +173,7 @@ void waitAndHandleInput(int timeoutMs, Stage& stage, Screen& screen, EventInput&
 int runWindow(const Lesson& lesson, const AssetStore& assets, const std::string& title) {
     DisplayChoice display = chooseDisplay();
     if (display.drivers.empty()) return std::fprintf(stderr, "%s\n", noDisplayMessage(display).c_str()), 1;
+    if (std::string why = sdlUnavailable(); !why.empty()) return noWindow(why.c_str());
     Window window;
     SDL_Window* sdl = window.open(display, title);
     if (!sdl) return 1;

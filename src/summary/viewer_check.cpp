@@ -127,7 +127,7 @@ public:
     ViewerChecker(const Lesson& lesson, Artwork& art, Errors& errors)
         : lesson_(lesson), art_(art), errors_(errors) {}
 
-    void check(const ClassDesc& viewer);
+    void check(const ClassDesc& viewer, const PictureViewerParams& params);
     void checkPageLabels(const ClassDesc& clip);
 
 private:
@@ -173,10 +173,8 @@ std::vector<Item> ViewerChecker::items(const ClassDesc& viewer) {
     return out;
 }
 
-void ViewerChecker::check(const ClassDesc& viewer) {
-    std::optional<Box> kept = viewer.read ? viewer.read->place() : std::nullopt;
-    if (!kept) return;
-    const Box place = *kept;
+void ViewerChecker::check(const ClassDesc& viewer, const PictureViewerParams& params) {
+    const Box place = *params.place();  // a viewer always keeps its place
     std::vector<Item> all = items(viewer);
     for (size_t i = 0; i < all.size(); ++i) {
         const Item& a = all[i];
@@ -211,7 +209,8 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
             Placement p = art.element->placementAt(art.element->first);
             part = {p.x + b.x0 * p.sx, p.y + b.y0 * p.sy, p.x + b.x1 * p.sx, p.y + b.y1 * p.sy};
             found = true;
-            if (b.x1 <= b.x0 || b.y1 <= b.y0)
+            // A box of no area draws nothing (librsvg gives every such box as all zeros).
+            if (b.width() * b.height() <= 0)
                 return fail(e, "/label/target",
                             "\"" + label.target + "\" in artwork \"" + art.element->asset +
                                 "\" draws nothing (its box is empty)" + where);
@@ -258,7 +257,7 @@ ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
     Artwork art(store);
     ViewerChecker checker(lesson, art, errors);
     for (const auto& [name, c] : lesson.classes) {
-        if (dynamic_cast<const PictureViewerParams*>(c.read.get())) checker.check(c);
+        if (const auto* params = dynamic_cast<const PictureViewerParams*>(c.read.get())) checker.check(c, *params);
         else if (std::any_of(c.timeline.begin(), c.timeline.end(), [](const Element& e) { return bool(e.label); }))
             checker.checkPageLabels(c);
     }

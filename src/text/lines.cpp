@@ -1,6 +1,7 @@
 #include "text/lines.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <hb.h>
 
@@ -80,7 +81,8 @@ std::vector<bool> justifiableSpaces(const ShapedParagraph& s, const LineRange& r
 // Widens `ink` by the outline of one glyph drawn at (x, y), y on its baseline.
 void addInk(InkBox& ink, const Item& item, std::uint32_t glyph, double x, double y) {
     hb_glyph_extents_t e;
-    if (!hb_font_get_glyph_extents(item.face->hbFont(), glyph, &e) || e.width == 0 || e.height == 0) return;
+    // An outline of no area (a space's, a mark's of no size) draws nothing.
+    if (!hb_font_get_glyph_extents(item.face->hbFont(), glyph, &e) || std::int64_t{e.width} * e.height == 0) return;
     const double scale = item.size / item.face->unitsPerEm();
     // Extents are in font units, y up: the bearing is the top of the outline, height is negative.
     double x0 = x + e.x_bearing * scale, x1 = x0 + e.width * scale;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +35,20 @@ json artText(const std::string& text, double x, double y, int page = 2, json box
               {"lineBreak", point ? "explicit" : "toFit"},
               {"paragraphs", paragraphs(text)}};
     return {{"frames", {page, page}}, {"artText", b}, {"at", {x, y}}};
+}
+
+// An artwork text of the paragraphs given (each a list of [style, text] runs), a
+// point block on summary page 2.
+json pointText(const std::vector<std::vector<std::pair<std::string, std::string>>>& paras, double x, double y) {
+    json ps = json::array();
+    for (const auto& runs : paras) {
+        json rs = json::array();
+        for (const auto& [style, text] : runs) rs.push_back({{"style", style}, {"text", text}});
+        ps.push_back({{"align", "end"}, {"runs", rs}});
+    }
+    return {{"frames", {2, 2}},
+            {"artText", {{"box", {10, 10}}, {"kind", "point"}, {"lineBreak", "explicit"}, {"paragraphs", ps}}},
+            {"at", {x, y}}};
 }
 
 // A one-frame overlay clip with one block, and its place on page 2.
@@ -86,6 +103,14 @@ TEST_P(SummaryTextCheck, FindsTheFaultOrNone) {
 
 const std::string kPages = "content/summary/pages.json#/timeline/";
 
+// Where a two-line text stands so that its word's line ends just above the stage's
+// bottom edge and its second line lies beyond it, and the step that takes the
+// word's line over it too.
+constexpr double kBlankLineY = 730, kLineStep = 20;
+// Where a line of a body word after a heading-sized run starts a little above
+// the stage, its word's own letters still on it.
+constexpr double kTabLineY = -5;
+
 const Case kCases[] = {
     {"ArtTextWithACharacterItsTypefaceLacks", {artText("ورقة \u4e2d", 600, 100)}, false,
      "pages.json#/timeline/0/artText/paragraphs/0/runs/0/text: typeface Font2_9 (nor its fallback FreeSerif) has no glyph for U+4E2D"},
@@ -104,6 +129,21 @@ const Case kCases[] = {
     {"TextsSideBySideOnTwoPages", {artText("الجرانا", 600, 100, 2), artText("الحشوة", 600, 100, 9)}, false, ""},
     {"TextsTouchingEdgeToEdge", {artText("الجرانا", 600, 100), artText("الحشوة", 600, 140)}, false, ""},
     {"AWordAndItsShadow", {artText("الجرانا", 600, 100), artText("الجرانا", 602, 102)}, false, ""},
+    // A line that shows nothing (white space, a direction mark) may stand off the stage;
+    // the word above it may not.
+    {"ABlankLineOffTheStageDrawsNothing", {pointText({{{"summaryBody", "ورقة"}}, {{"summaryBody", " "}}}, 600, kBlankLineY)},
+     false, ""},
+    {"ADirectionMarkOffTheStageDrawsNothing",
+     {pointText({{{"summaryBody", "ورقة"}}, {{"summaryBody", "\u200F"}}}, 600, kBlankLineY)}, false, ""},
+    {"AWordAboveABlankLineOffTheStage",
+     {pointText({{{"summaryBody", "ورقة"}}, {{"summaryBody", " "}}}, 600, kBlankLineY + kLineStep)}, false,
+     "reaches outside the stage"},
+    // A tab draws nothing: the larger size of its run stretches no line's extent.
+    {"ALargeTabAboveTheStageDrawsNothing",
+     {pointText({{{"summaryHeading", "\t"}, {"summaryBody", "ورقة"}}}, 600, kTabLineY)}, false, ""},
+    {"AWordOfTheLargeSizeAboveTheStage",
+     {pointText({{{"summaryHeading", "و"}, {"summaryBody", "ورقة"}}}, 600, kTabLineY)}, false,
+     "reaches outside the stage"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, SummaryTextCheck, ::testing::ValuesIn(kCases),

@@ -2,7 +2,7 @@
 # Checks what `cmake --install` and `cpack` deliver: the desktop entry and the
 # AppStream metadata validate, every file lands in its standard place, and the
 # Debian package lists those files, declares its library dependencies (the
-# run-time loaded SDL_mixer versioned), names the font packages it embeds,
+# run-time loaded SDL2, SDL_mixer and libvorbisfile versioned), names the font packages it embeds,
 # carries a stripped, hardened command, and lintian finds nothing to say at
 # its default level nor among its informational tags (--pedantic notes are
 # printed, not failed on).
@@ -47,8 +47,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl2 libsdl2-mixer libcairo2 librsvg2 libharfbuzz libfribidi libunibreak libfreetype; do
   echo "$depends" | grep -q "$lib" || { echo "Depends lacks $lib: $depends" >&2; exit 1; }
 done
-echo "$depends" | grep -Eq '(^|, )libsdl2-mixer-2\.0-0 \(>= [0-9]' \
-  || { echo "Depends lacks a versioned libsdl2-mixer-2.0-0: $depends" >&2; exit 1; }
+for loaded in 'libsdl2-2\.0-0' 'libsdl2-mixer-2\.0-0' 'libvorbisfile3'; do
+  echo "$depends" | grep -Eq "(^|, )$loaded \(>= [0-9]" \
+    || { echo "Depends lacks a versioned $loaded: $depends" >&2; exit 1; }
+done
 built_using=$(dpkg-deb -f "$deb" Built-Using)
 for source in fonts-freefont fonts-dejavu fonts-sil-scheherazade fonts-hosny-amiri; do
   echo "$built_using" | grep -Eq "(^|, )$source \(= [^)]+\)" \
