@@ -354,7 +354,7 @@ const BadContent kBadReferences[] = {
      "bad/f.json#/classes/0/typefaces/1: unknown typeface \"Font_99\""},
     {"TypefaceListNotMatchingTheRuns", kBad, withBlock(kLabel, R"(["Font_6"])"),
      "class Bad_1: typefaces does not match the typefaces its runs use [Font_5]"},
-    {"BlockNameTaken", kBad, withBlock(label("__idX_", "__id7_")), "duplicate instance name \"__id7_\""},
+    {"BlockNameTaken", kBad, withBlock(label("__idX_", "contentsImprint2")), "duplicate instance name \"contentsImprint2\""},
     {"BlockWithoutName", kBad, withBlock(label("\"name\": \"__idX_\", ", "")),
      "bad/f.json#/classes/0/timeline/0/block/name: a text block needs its instance name"},
     {"PlacedByAtAndKeys", kBad, clip(R"({"art": "shell/art/menu-back.svg", "at": [0, 0], "keys": [{"frame": 1}]})"),

@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"ScreenshotIntoNoFolder", "screenshot /no/such/dir/a.png\n",
                     "line 1: cannot write \"/no/such/dir/a.png\""},
         BadLineCase{"LayoutOfNoBlock", "layout __id99_\n", "line 1: no text block \"__id99_\" shown on \"LessonRoot\""},
-        BadLineCase{"LayoutOfABlockNotShown", "click sce2\nlayout __id0_\n", "line 2: no text block \"__id0_\""}),
+        BadLineCase{"LayoutOfABlockNotShown", "click sce2\nlayout contentsImprint2\n",
+                    "line 2: no text block \"contentsImprint2\""}),
     lesson::testing::byName);
 
 // Nothing of the bad line is carried out: the state before it was printed, none after.

@@ -33,7 +33,7 @@ RsvgRectangle svgElementBox(const std::string& asset, const std::string& id) {
 TEST(ExercisesScreen, InstructionLineIsSpeltRightAndClearOfTheAccentBar) {
     Session s;
     s.run({"click sce2", "tick 1"});
-    nlohmann::json layout = s.print("layout __id7_");
+    nlohmann::json layout = s.print("layout " + instructionLine());
     ASSERT_EQ(layout["lines"].size(), 1u);
     const nlohmann::json& line = layout["lines"][0];
     std::u32string words = text::decodeUtf8("اختر الإجابة الصحيحة مما يلى").value();

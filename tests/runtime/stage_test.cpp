@@ -78,8 +78,9 @@ TEST(ButtonFace, DimmedNextShowsItsUpLabelAfterTheRelease) {
     for (const std::string& line : toLastPageHoldingNext() + std::vector<std::string>{"tick 1", "release N", "move 5 5"})
         s.run(line);
     nlohmann::json blocks = s.state()["blocks"];
-    EXPECT_NE(std::find(blocks.begin(), blocks.end(), "__id25_"), blocks.end()) << blocks.dump();
-    EXPECT_EQ(std::find(blocks.begin(), blocks.end(), "__id26_"), blocks.end()) << blocks.dump();
+    const std::string next = s.stage().find("N")->cls().name;
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), faceBlock(next, Face::Up)), blocks.end()) << blocks.dump();
+    EXPECT_EQ(std::find(blocks.begin(), blocks.end(), faceBlock(next, Face::Over)), blocks.end()) << blocks.dump();
 }
 
 // A dimmed control swallows the pointer: neither its press nor its click

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,50 @@ inline MemoryAssetStore realContentStore() {
         store.add(p, std::vector<std::uint8_t>(b.begin(), b.end()));
     }
     return store;
+}
+
+// The instance names of the text blocks that class `cls` of the real lesson shows
+// from the first frame of its scene `scene` (all its blocks when `scene` is empty),
+// in timeline order: a test names a screen's hand-written texts by where they stand,
+// never by the numbers their names happen to carry.
+inline std::vector<std::string> sceneBlocks(const std::string& cls, const std::string& scene = "") {
+    std::vector<std::string> names;
+    const ClassDesc* c = realLesson().find(cls);
+    if (!c) {
+        ADD_FAILURE() << "no class " << cls;
+        return names;
+    }
+    const SceneDesc* at = scene.empty() ? nullptr : c->scene(scene);
+    if (!scene.empty() && !at) ADD_FAILURE() << cls << " has no scene " << scene;
+    for (const Element& e : c->timeline)
+        if (e.kind == ElementKind::Block && (!at || e.shownOn(at->first))) names.push_back(e.name);
+    return names;
+}
+
+// The instance name of the text block a face of button class `cls` shows (its label).
+inline std::string faceBlock(const std::string& cls, Face face) {
+    const ClassDesc* c = realLesson().find(cls);
+    std::vector<std::string> names;
+    if (c)
+        for (const Element& e : c->faces[static_cast<int>(face)])
+            if (e.kind == ElementKind::Block) names.push_back(e.name);
+    if (names.size() != 1) ADD_FAILURE() << cls << ": " << names.size() << " text blocks on the face, not one";
+    return names.empty() ? std::string() : names.front();
+}
+
+// The exercises screen's instruction line: of the root's own texts on that screen
+// (the line and the imprint lines at the foot), the one that stands highest.
+inline std::string instructionLine() {
+    const ClassDesc* root = realLesson().find("LessonRoot");
+    std::string found;
+    double top = 0;
+    for (const std::string& name : sceneBlocks("LessonRoot", "q1"))
+        for (const Element& e : root->timeline)
+            if (e.kind == ElementKind::Block && e.name == name && (found.empty() || e.placementAt(e.first).y < top)) {
+                found = name;
+                top = e.placementAt(e.first).y;
+            }
+    return found;
 }
 
 // The real content with some of its files replaced (small fixtures that place
