@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/safe_write.h"
+#include "runtime/ticks.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "text/layout.h"
@@ -69,8 +70,10 @@ bool parseSize(const std::string& text, int& width, int& height) {
 Driver::Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out, int width, int height)
     : out_(out), width_(width), height_(height),
       stage_(std::make_unique<Stage>(lesson, assets, std::make_unique<SoundPlayer>(assets, SoundOutput::Silent))), renderer_(assets) {
-    renderer_.art().fitTarget(width, height);
+    resizing_.sized(*stage_, width, height, nowMs());
 }
+
+double Driver::nowMs() const { return stage_->ticks() * 1000.0 / kTicksPerSecond; }
 
 bool Driver::controlCentre(const DisplayObject& control, double& x, double& y) {
     const Button* b = control.asButton();
@@ -145,10 +148,12 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"untouch", "untouch X Y", "lift it there", 2, point("untouch")},
         {"key", "key NAME", "press a key: an SDL key name, with ctrl+ or shift+ (Tab, shift+Tab, Return, PageDown, 1, ctrl+Q)",
          -1, &Driver::key},
-        {"screenshot", "screenshot FILE", "write a PNG of the stage at the --size (default 1024x768)", 1,
+        {"screenshot", "screenshot FILE", "write a PNG of the stage at the frame size (--size, default 1024x768, or the last resize)", 1,
          &Driver::screenshot},
-        {"draw", "draw", "draw one frame at the --size without writing it", 0,
+        {"draw", "draw", "draw one frame at the frame size without writing it", 0,
          [](Driver& d, const Args&) { return d.draw(); }},
+        {"resize", "resize W H", "make the frame W x H pixels (1 to 8192), as a window resized by its edge: until the size has been still for 200 ms of ticks, frames show the stage drawn before, scaled",
+         2, &Driver::resize},
         {"state", "state", "print the lesson's state as one JSON line", 0,
          [](Driver& d, const Args&) -> ErrorOr<void> {
              d.out_ << d.stage_->state().dump() << "\n";
@@ -186,7 +191,23 @@ ErrorOr<void> Driver::run(const std::string& line) {
 ErrorOr<void> Driver::tick(const Args& a) {
     long n = 0;
     if (!parseCount(a[0], n)) return Error{"", "tick needs a whole number from 0 to 10000000, not \"" + a[0] + "\""};
-    for (long i = 0; i < n && !stage_->quitRequested(); ++i) stage_->tick();
+    for (long i = 0; i < n && !stage_->quitRequested(); ++i) {
+        stage_->tick();
+        resizing_.settle(nowMs());
+    }
+    return {};
+}
+
+ErrorOr<void> Driver::resize(const Args& a) {
+    int size[2];
+    for (int i = 0; i < 2; ++i) {
+        auto [p, ec] = std::from_chars(a[i].data(), a[i].data() + a[i].size(), size[i]);
+        if (ec != std::errc() || p != a[i].data() + a[i].size() || size[i] < 1 || size[i] > 8192)
+            return Error{"", "resize needs a width and a height from 1 to 8192, not \"" + a[0] + " " + a[1] + "\""};
+    }
+    width_ = size[0];
+    height_ = size[1];
+    resizing_.sized(*stage_, width_, height_, nowMs());
     return {};
 }
 
@@ -222,14 +243,18 @@ ErrorOr<void> Driver::key(const Args& a) {
 }
 
 cairo_surface_t* Driver::frame() {
-    // One surface for every frame of the run, as a window keeps its own: a
-    // 3840 x 2160 frame is 32 MiB, whose pages a new surface would fault in
-    // again at every draw. Each draw paints every pixel.
-    if (!frame_) frame_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
-    cairo_surface_t* s = frame_.get();
+    // One block of pixels for every frame of the run, as a window keeps its
+    // own: a 3840 x 2160 frame is 32 MiB, whose pages a new surface would fault
+    // in again at every draw; it grows only, so resizes reuse it. Each draw
+    // paints every pixel.
+    cairo_surface_t* s = frame_.surface();
+    if (!s || cairo_image_surface_get_width(s) != width_ || cairo_image_surface_get_height(s) != height_)
+        s = frame_.at(width_, height_);
+    if (!s) return nullptr;
+    resizing_.settle(nowMs());
     std::size_t dropped = renderer_.art().droppedBytes();
     cairo_t* cr = cairo_create(s);
-    renderer_.draw(cr, *stage_, width_, height_);
+    resizing_.draw(cr, *stage_);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     stage_->clearDirty();
@@ -239,12 +264,16 @@ cairo_surface_t* Driver::frame() {
     return s;
 }
 
-ErrorOr<void> Driver::screenshot(const Args& a) { return writePngReplacing(frame(), a[0]); }
+ErrorOr<void> Driver::screenshot(const Args& a) {
+    cairo_surface_t* s = frame();
+    if (!s) return Error{"", "no memory for a frame of " + std::to_string(width_) + " x " + std::to_string(height_)};
+    return writePngReplacing(s, a[0]);
+}
 
-// Draws one frame at the screenshot size without writing it: what a window
+// Draws one frame at the frame size without writing it: what a window
 // would show, for measuring.
 ErrorOr<void> Driver::draw() {
-    frame();
+    if (!frame()) return Error{"", "no memory for a frame of " + std::to_string(width_) + " x " + std::to_string(height_)};
     return {};
 }
 

@@ -1,6 +1,6 @@
 // The headless driver: runs the stage without a window, one script command per
 // line (tick, press, release, click, down, up, move, touch, untouch, key,
-// screenshot, draw, state, layout). Tests and benchmarks drive the lesson through it.
+// screenshot, draw, resize, state, layout). Tests and benchmarks drive the lesson through it.
 #pragma once
 
 #include <cairo.h>
@@ -14,13 +14,15 @@
 #include "base/error.h"
 
 #include "render/render.h"
+#include "render/resize.h"
 #include "runtime/stage.h"
 
 namespace lesson {
 
 class Driver {
 public:
-    // `width` x `height` is the pixel size screenshots are taken at.
+    // `width` x `height` is the pixel size frames are drawn and screenshots
+    // taken at, until a `resize`.
     Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out, int width = 1024, int height = 768);
 
     // Runs one script line. An error when the line is bad or names nothing;
@@ -51,20 +53,22 @@ private:
     ErrorOr<void> key(const Args& a);
     ErrorOr<void> screenshot(const Args& a);
     ErrorOr<void> draw();
+    ErrorOr<void> resize(const Args& a);
+    // The driver's clock: its ticks, in milliseconds.
+    double nowMs() const;
     ErrorOr<void> layout(const std::string& path);
     // The centre of the control at `path`, in stage coordinates.
     ErrorOr<std::pair<double, double>> pointerAt(const std::string& path);
-    // A frame of the stage at the screenshot size (the run's one frame surface, kept).
+    // A frame of the stage at the frame size (the run's one block of frame
+    // pixels, kept); null when there is no memory for it.
     cairo_surface_t* frame();
-    struct SurfaceRelease {
-        void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-    };
 
     std::ostream& out_;
     int width_, height_;
     std::unique_ptr<Stage> stage_;
     Renderer renderer_;
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> frame_;
+    ResizeSettling resizing_{renderer_};
+    FramePixels frame_;
 };
 
 // Parses "WxH" into a pixel size of at least 1 x 1 and at most 8192 x 8192 (a 256 MB frame).
