@@ -51,10 +51,6 @@ bool parseCount(const std::string& s, long& v) {
 
 }  // namespace
 
-ErrorOr<void> writePngReplacing(cairo_surface_t* surface, const std::string& path) {
-    return writeFileReplacing(path, [surface](std::FILE* out) { return writePng(surface, out); });
-}
-
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -221,30 +217,42 @@ ErrorOr<void> Driver::key(const Args& a) {
     return {};
 }
 
-cairo_surface_t* Driver::frame() {
-    // One surface for every frame of the run, as a window keeps its own: a
-    // 3840 x 2160 frame is 32 MiB, whose pages a new surface would fault in
-    // again at every draw. Each draw paints every pixel.
-    if (!frame_) frame_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
-    cairo_surface_t* s = frame_.get();
+cairo_surface_t* Driver::band() {
+    // A band of rows, not a surface of the whole frame (at 3840 x 2160 that is
+    // 32 MiB): the frame is drawn a band at a time and a screenshot is written
+    // row by row as the bands come. About 2 MiB, kept for the run.
+    if (!band_) {
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_);
+        int rows = std::clamp(int((std::size_t(2) << 20) / std::size_t(stride)), 16, height_);
+        band_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, rows));
+    }
+    return band_.get();
+}
+
+bool Driver::drawFrame(const std::function<bool(cairo_surface_t* band, int rows)>& take) {
     std::size_t dropped = renderer_.art().droppedBytes();
-    cairo_t* cr = cairo_create(s);
-    renderer_.draw(cr, *stage_, width_, height_);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
+    cairo_surface_t* b = band();
+    bool whole = true;
+    renderer_.drawInBands(b, *stage_, width_, height_, [&](int, int rows) { return whole = take(b, rows); });
     stage_->clearDirty();
     // Rasters the cache gave up leave free pages in the heap, which the
     // allocator keeps unless asked (the window asks too).
     if (renderer_.art().droppedBytes() != dropped) malloc_trim(0);
-    return s;
+    return whole;
 }
 
-ErrorOr<void> Driver::screenshot(const Args& a) { return writePngReplacing(frame(), a[0]); }
+ErrorOr<void> Driver::screenshot(const Args& a) {
+    return writeFileReplacing(a[0], [&](std::FILE* out) {
+        PngRows png(out, width_, height_);
+        drawFrame([&](cairo_surface_t* band, int rows) { return png.add(band, rows); });
+        return png.finish();
+    });
+}
 
 // Draws one frame at the screenshot size without writing it: what a window
 // would show, for measuring.
 ErrorOr<void> Driver::draw() {
-    frame();
+    drawFrame([](cairo_surface_t*, int) { return true; });
     return {};
 }
 
