@@ -260,15 +260,24 @@ def flow_column(page, items, col):
 
 
 def figure_row(page, text, right, y):
-    """A line that ends in a number, with a percent sign of TEXT13_72 after it."""
-    b, lay = point([{"style": "summaryFigure", "text": rtl(text)}], page.name("Figure"))
+    """A line that ends in a number and its percent sign, as the source writes them
+    («نحو ٢٠٪»): the words and the number are a page text, the sign (with whatever
+    space the source puts before it) is a block of TEXT13_72 placed after the number."""
+    m = re.fullmatch(r"(.*?\d)(\s*[٪%])", text)
+    if not m:
+        sys.exit(f"page {page.n}: @figure {text!r} does not end in a number and a percent sign")
+    words, sign_text = m.groups()
+    b, lay = point([{"style": "summaryFigure", "text": rtl(words)}], page.name("Figure"))
     w, h = b["box"]
     page.add_text(b, (right - w, y))
     sign = block([{"align": "end", "spaceBefore": 5,
                    "runs": [{"family": "Times New Roman", "weight": "bold", "size": 20, "lineHeight": 127.92,
-                             "text": " %"}]}], [10, 10], "point")
+                             "text": sign_text}]}], [10, 10], "point")
     sign["box"] = measure.fit(M.layout(sign)["box"])
-    page.overlay_blocks.append((sign, (right - w - sign["box"][0], y)))
+    # Both boxes keep INSET inside each edge; a sign set tight to its number takes its
+    # place at the number's own advance, so those two insets overlap.
+    tight = 0 if sign_text[0].isspace() else 2 * INSET
+    page.overlay_blocks.append((sign, (right - w - sign["box"][0] + tight, y)))
     return y + h + 16
 
 
@@ -364,7 +373,8 @@ def definition(page, text, y):
             colon = block([{"align": "end", "spaceBefore": 5, "runs": [
                 {"family": "Times New Roman", "weight": "bold", "size": 20, "lineHeight": 127.92, "color": "#000000",
                  "text": ":"}]}], [23.75, 30])
-            page.overlay_blocks.append((colon, (DEF_TERM_RIGHT - tb["box"][0] - 23.75, y)))
+            # the colon set at the term's own advance: the two boxes' insets overlap
+            page.overlay_blocks.append((colon, (DEF_TERM_RIGHT - tb["box"][0] - 23.75 + 2 * INSET, y)))
     para = {"align": "end", "runs": runs_of(rtl(meaning), "summaryBody")}
     b = block([para], [DEF_TEXT_WIDTH, 2000], name=page.name("Definition"))
     lay = M.layout(b)

@@ -39,8 +39,10 @@ TEST(InkCheck, TheLessonsWordsDoNotCollideInItsFaces) {
 
 TEST(InkCheck, FindsTheWordsFreeSerifDrawsIntoEachOther) {
     const std::string errors = inkErrors(contentWithFreeSerifArabic(true));
-    for (const char* word : {"\"الزانثوفيل\" in typeface Font_5", "\"الاختزال\" in typeface Font_5",
-                             "\"الزائدة\" in typeface Font_5"})
+    // Words the lesson sets in its key-term face (Font_5); «الاختزال», no longer a key
+    // term, stays a fixture of the face itself (tests/text/text_ink_test.cpp).
+    for (const char* word : {"\"الزانثوفيل\" in typeface Font_5", "\"الزائدة\" in typeface Font_5",
+                             "\"الكربوهيدرات\" in typeface Font_5"})
         EXPECT_NE(errors.find(word), std::string::npos) << word << " in:\n" << errors;
     EXPECT_NE(errors.find("content/summary/pages.json#/timeline/"), std::string::npos) << "each names the text that shows it";
 }

@@ -68,6 +68,35 @@ TEST(MenuTexts, SubjectTitleIsOneCleanWordOnEveryFrame) {
     }
 }
 
+// The title names the chapter once: the one-line chapter caption of the opening gives
+// way to the chapter banner as the banner arrives, so the two are never both plainly
+// seen, and the held menu shows the banner alone.
+TEST(MenuTexts, TheChapterIsNamedOnceOnEveryFrameOfTheTitle) {
+    Session s;
+    Clip& root = s.stage().root();
+    const Element* line = nullptr;
+    for (const Element& e : root.cls().timeline)
+        if (e.kind == ElementKind::Block && e.name == "__id4_") line = &e;
+    ASSERT_NE(line, nullptr);
+    double lineSeen = 0, bannerSeen = 0;
+    for (int frame = 1; frame <= 42; ++frame) {
+        ASSERT_EQ(root.sceneFrame(), frame);
+        const DisplayObject* banner = s.stage().find("chapter");
+        ASSERT_NE(banner, nullptr) << "frame " << frame;
+        const double l = root.placementOf(*line).opacity, b = banner->placementNow().opacity;
+        EXPECT_LE(std::min(l, b), 0.5) << "frame " << frame << ": caption " << l << ", banner " << b;
+        lineSeen = std::max(lineSeen, l);
+        bannerSeen = std::max(bannerSeen, b);
+        if (frame == 42) {
+            EXPECT_EQ(l, 0) << "the held menu";
+            EXPECT_EQ(b, 1) << "the held menu";
+        }
+        s.run("tick 1");
+    }
+    EXPECT_EQ(lineSeen, 1) << "the caption is read during the opening";
+    EXPECT_EQ(bannerSeen, 1);
+}
+
 struct LabelCase {
     const char* name;
     std::string button;

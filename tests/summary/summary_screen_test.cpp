@@ -205,15 +205,19 @@ TEST(SummaryScreen, ThePictureOfPageOneIsTheChapterEmblem) {
     EXPECT_TRUE(s.clip("summary/Pict01").is_null());
 }
 
-// The percent signs of page 13 follow its three numbers on their lines, and the
-// empty parentheses of page 28 close the blank sentence on its second line: each
-// overlay text stands on its line's baseline, just left of where the line ends.
+// The percent signs of page 13 follow its three numbers on their lines, the colon of
+// page 24 its term, and the empty parentheses of page 28 close the blank sentence on
+// its second line: each overlay text stands on its line's baseline, just left of where
+// the line ends. A sign or a colon is set as the face sets it after the character
+// before (their side bearings apart, never touching, no space between); the
+// parentheses keep a word's room.
 struct OverlayOnItsLine {
     const char* name;
     int page;
     const char* holder;   // the overlay clip on the summary
     int nth;              // which of its blocks, from 1 in the order the clip places them
     const char* line;     // the page text it completes
+    double minGap, maxGap;  // between the two inks, px
     friend void PrintTo(const OverlayOnItsLine& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -236,16 +240,16 @@ TEST_P(SummaryOverlay, StandsJustAfterTheWordsItCompletes) {
     EXPECT_NEAR(signBaseline, textBaseline, 0.5);
     double gap = b["stage_origin"][0].get<double>() + textLine["ink"][0].get<double>() -
                  (a["stage_origin"][0].get<double>() + signLine["ink"][2].get<double>());
-    EXPECT_GT(gap, 2) << "left of the words, apart from them";
-    EXPECT_LT(gap, 14) << "next to the words";
+    EXPECT_GT(gap, c.minGap) << "left of the words, apart from them";
+    EXPECT_LT(gap, c.maxGap) << "next to the words";
 }
 
 const OverlayOnItsLine kOverlays[] = {
-    {"PercentOfTheLightReflected", 13, "summary/T13", 1, "summary/p13Figure2"},
-    {"PercentTurnedToHeat", 13, "summary/T13", 2, "summary/p13Figure3"},
-    {"PercentStoredInFood", 13, "summary/T13", 3, "summary/p13Figure4"},
-    {"ColonAfterTheTermEnzyme", 24, "summary/T24", 2, "summary/p24Term10"},
-    {"ParenthesesOfTheBlank", 28, "summary/T28", 1, "summary/p28Blank3"},
+    {"PercentOfTheLightReflected", 13, "summary/T13", 1, "summary/p13Figure2", 0.3, 3},
+    {"PercentTurnedToHeat", 13, "summary/T13", 2, "summary/p13Figure3", 0.3, 3},
+    {"PercentStoredInFood", 13, "summary/T13", 3, "summary/p13Figure4", 0.3, 3},
+    {"ColonAfterTheTermEnzyme", 24, "summary/T24", 2, "summary/p24Term10", 0.3, 3},
+    {"ParenthesesOfTheBlank", 28, "summary/T28", 1, "summary/p28Blank3", 2, 14},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, SummaryOverlay, ::testing::ValuesIn(kOverlays),
