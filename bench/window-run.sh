@@ -7,7 +7,9 @@
 #   bench/window-run.sh [--display :N] [--binary PATH] [--quick] [--startup | --pages | --drag]
 #
 # --pages: only the summary's and the exercises' page changes at 3840 x 2160 (each change's frame);
-# --drag: only a window dragged from 1024 x 768 to 1920 x 1080 (frames during it, peak memory).
+# --drag: only a window dragged from 1024 x 768 to 1920 x 1080: 30 ms a step on the menu,
+#   then at 60 sizes a second there and back three times, on the menu and on a summary page
+#   (frames during it, peak memory).
 #
 # Without --display it starts Xvfb itself on a free display number and stops it
 # afterwards. The lesson is asked for its per-frame timings through
@@ -76,7 +78,9 @@ class Lesson:
             w = line.split()
             if w and w[0] == "frame":
                 # frame <monotonic ms> <tick> <draw ms> <present ms> <pixels updated>
-                self.frames.append((float(w[1]) / 1000, int(w[2]), float(w[3]), float(w[4]), int(w[5])))
+                # [<ms taking a new window surface>]
+                self.frames.append((float(w[1]) / 1000, int(w[2]), float(w[3]), float(w[4]), int(w[5]),
+                                    float(w[6]) if len(w) > 6 else 0.0))
             elif w and w[0] == "start":
                 self.start_cpu = float(w[1])
             elif w and w[0] == "loop":
@@ -244,7 +248,7 @@ def resizes(count):
     run.quit()
 
 # The main menu's Summary button; Next on the summary's and the exercises'
-# bottom bars (Previous stands to its right, at 946).
+# bottom bars (Previous stands to its right).
 SUMMARY, NEXT = (740, 596), (843, 726)
 
 def percentile(values, p):
@@ -283,26 +287,39 @@ def page_changes(size, quick):
         time.sleep(2.2)
     run.quit()
 
-def drag(size_from, size_to, steps):
-    # A window dragged by its corner: a new size every 30 ms, then held.
+def drag(size_from, size_to, steps, period=0.03, screen=None, there_and_back=1):
+    # A window dragged by its corner: a new size every `period` seconds (on a
+    # fixed schedule, whatever xdotool takes), from one size to the other and,
+    # `there_and_back` times, back again; then held at `size_to`. With `screen`
+    # ("summary") that screen is opened first.
     run = Lesson()
     time.sleep(2.0)
     run.resize(*size_from)
     time.sleep(1.0)
+    if screen == "summary":
+        run.click(*SUMMARY)
+        time.sleep(1.5)
+    path = [i for i in range(1, steps + 1)]
+    for _ in range(there_and_back - 1):
+        path += [i for i in range(steps - 1, -1, -1)] + [i for i in range(1, steps + 1)]
     t0 = time.monotonic()
-    for i in range(1, steps + 1):
+    for n, i in enumerate(path):
         run.resize(size_from[0] + (size_to[0] - size_from[0]) * i // steps,
                    size_from[1] + (size_to[1] - size_from[1]) * i // steps)
-        time.sleep(0.03)
+        time.sleep(max(0.0, t0 + (n + 1) * period - time.monotonic()))
     t1 = time.monotonic()
     time.sleep(1.5)
     during = [f[2] + f[3] for f in frames_between(run, t0, t1)]
+    surface = [f[5] for f in frames_between(run, t0, t1)]
     after = [f[2] + f[3] for f in frames_between(run, t1, t1 + 1.5)]
     if during:
-        print(f"  dragged {size_from[0]} x {size_from[1]} -> {size_to[0]} x {size_to[1]} in {steps} steps: "
-              f"{len(during)} frames, draw + present p50 {percentile(during, 0.5):.1f} ms, "
-              f"p90 {percentile(during, 0.9):.1f}, max {max(during):.1f}; once still: "
-              + " ".join(f"{a:.1f}" for a in after[:4]) + f"; peak {run.status('VmHWM'):.0f} MiB")
+        what = f" on the {screen}" if screen else ""
+        print(f"  dragged{what} {size_from[0]} x {size_from[1]} -> {size_to[0]} x {size_to[1]} in {steps} steps "
+              f"{1000 * period:.0f} ms apart" + (f", {there_and_back} times there and back" if there_and_back > 1 else "")
+              + f" ({len(path) / (t1 - t0):.0f} sizes/s): {len(during)} frames, draw + present p50 "
+              f"{percentile(during, 0.5):.1f} ms, p90 {percentile(during, 0.9):.1f}, max {max(during):.1f} "
+              f"(before each, taking the new window surface: p50 {percentile(surface, 0.5):.1f}, "
+              f"p90 {percentile(surface, 0.9):.1f}); once still: " + " ".join(f"{a:.1f}" for a in after[:4]) + f"; peak {run.status('VmHWM'):.0f} MiB")
     run.quit()
 
 def startup(label, env, n):
@@ -335,6 +352,9 @@ if only == "pages":
 if only == "drag":
     for _ in range(2 if quick else 3):
         drag((1024, 768), (1920, 1080), 40)
+    for screen in ("menu", "summary"):
+        for _ in range(1 if quick else 3):
+            drag((1024, 768), (1920, 1080), 60, 1 / 60, screen, 3)
     sys.exit(0)
 states((1024, 768))
 states((1920, 1080))
@@ -344,6 +364,7 @@ trips((1920, 1080), 40 if quick else 200)
 trips((3840, 2160), 20 if quick else 200)
 resizes(30 if quick else 150)
 drag((1024, 768), (1920, 1080), 40)
+drag((1024, 768), (1920, 1080), 60, 1 / 60, "summary", 3)
 page_changes((3840, 2160), quick)
 print("start-up")
 startup("no sound device", {}, 3 if quick else 9)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/safe_write.h"
+#include "runtime/ticks.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "text/layout.h"
@@ -65,8 +66,10 @@ bool parseSize(const std::string& text, int& width, int& height) {
 Driver::Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out, int width, int height)
     : out_(out), width_(width), height_(height),
       stage_(std::make_unique<Stage>(lesson, assets, std::make_unique<SoundPlayer>(assets, SoundOutput::Silent))), renderer_(assets) {
-    renderer_.art().fitTarget(width, height);
+    resizing_.sized(*stage_, width, height, nowMs());
 }
+
+double Driver::nowMs() const { return stage_->ticks() * 1000.0 / kTicksPerSecond; }
 
 bool Driver::controlCentre(const DisplayObject& control, double& x, double& y) {
     const Button* b = control.asButton();
@@ -141,10 +144,12 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"untouch", "untouch X Y", "lift it there", 2, point("untouch")},
         {"key", "key NAME", "press a key: an SDL key name, with ctrl+ or shift+ (Tab, shift+Tab, Return, PageDown, 1, ctrl+Q)",
          -1, &Driver::key},
-        {"screenshot", "screenshot FILE", "write a PNG of the stage at the --size (default 1024x768)", 1,
+        {"screenshot", "screenshot FILE", "write a PNG of the stage at the frame size (--size, default 1024x768, or the last resize)", 1,
          &Driver::screenshot},
-        {"draw", "draw", "draw one frame at the --size without writing it", 0,
+        {"draw", "draw", "draw one frame at the frame size without writing it", 0,
          [](Driver& d, const Args&) { return d.draw(); }},
+        {"resize", "resize W H", "make the frame W x H pixels (1 to 8192), as a window resized by its edge: until the size has been still for 200 ms of ticks, frames show the stage drawn before, scaled",
+         2, &Driver::resize},
         {"state", "state", "print the lesson's state as one JSON line", 0,
          [](Driver& d, const Args&) -> ErrorOr<void> {
              d.out_ << d.stage_->state().dump() << "\n";
@@ -182,7 +187,23 @@ ErrorOr<void> Driver::run(const std::string& line) {
 ErrorOr<void> Driver::tick(const Args& a) {
     long n = 0;
     if (!parseCount(a[0], n)) return Error{"", "tick needs a whole number from 0 to 10000000, not \"" + a[0] + "\""};
-    for (long i = 0; i < n && !stage_->quitRequested(); ++i) stage_->tick();
+    for (long i = 0; i < n && !stage_->quitRequested(); ++i) {
+        stage_->tick();
+        resizing_.settle(nowMs());
+    }
+    return {};
+}
+
+ErrorOr<void> Driver::resize(const Args& a) {
+    int size[2];
+    for (int i = 0; i < 2; ++i) {
+        auto [p, ec] = std::from_chars(a[i].data(), a[i].data() + a[i].size(), size[i]);
+        if (ec != std::errc() || p != a[i].data() + a[i].size() || size[i] < 1 || size[i] > 8192)
+            return Error{"", "resize needs a width and a height from 1 to 8192, not \"" + a[0] + " " + a[1] + "\""};
+    }
+    width_ = size[0];
+    height_ = size[1];
+    resizing_.sized(*stage_, width_, height_, nowMs());
     return {};
 }
 
@@ -220,41 +241,43 @@ ErrorOr<void> Driver::key(const Args& a) {
 cairo_surface_t* Driver::band() {
     // A band of rows, not a surface of the whole frame (at 3840 x 2160 that is
     // 32 MiB): the frame is drawn a band at a time and a screenshot is written
-    // row by row as the bands come. About 2 MiB, kept for the run.
-    if (!band_) {
+    // row by row as the bands come. About 2 MiB, kept while the width stays.
+    if (!band_ || cairo_image_surface_get_width(band_.get()) != width_) {
         int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_);
-        int rows = std::clamp(int((std::size_t(2) << 20) / std::size_t(stride)), 16, height_);
+        int rows = std::clamp(int((std::size_t(2) << 20) / std::size_t(stride)), 16, 8192);
         band_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, rows));
+        if (cairo_surface_status(band_.get()) != CAIRO_STATUS_SUCCESS) band_.reset();
     }
     return band_.get();
 }
 
-bool Driver::drawFrame(const std::function<bool(cairo_surface_t* band, int rows)>& take) {
-    std::size_t dropped = renderer_.art().droppedBytes();
+ErrorOr<void> Driver::drawFrame(const std::function<bool(cairo_surface_t* band, int rows)>& take) {
     cairo_surface_t* b = band();
+    if (!b) return Error{"", "no memory for a frame of " + std::to_string(width_) + " x " + std::to_string(height_)};
+    resizing_.settle(nowMs());
+    std::size_t dropped = renderer_.art().droppedBytes();
     bool whole = true;
-    renderer_.drawInBands(b, *stage_, width_, height_, [&](int, int rows) { return whole = take(b, rows); });
+    resizing_.drawInBands(b, *stage_, [&](int, int rows) { return whole = take(b, rows); });
     stage_->clearDirty();
     // Rasters the cache gave up leave free pages in the heap, which the
     // allocator keeps unless asked (the window asks too).
     if (renderer_.art().droppedBytes() != dropped) malloc_trim(0);
-    return whole;
+    if (!whole) return Error{"", "the frame was not written whole"};
+    return {};
 }
 
 ErrorOr<void> Driver::screenshot(const Args& a) {
+    if (!band()) return Error{"", "no memory for a frame of " + std::to_string(width_) + " x " + std::to_string(height_)};
     return writeFileReplacing(a[0], [&](std::FILE* out) {
         PngRows png(out, width_, height_);
-        drawFrame([&](cairo_surface_t* band, int rows) { return png.add(band, rows); });
-        return png.finish();
+        bool drawn = !drawFrame([&](cairo_surface_t* band, int rows) { return png.add(band, rows); }).isError();
+        return png.finish() && drawn;
     });
 }
 
-// Draws one frame at the screenshot size without writing it: what a window
+// Draws one frame at the frame size without writing it: what a window
 // would show, for measuring.
-ErrorOr<void> Driver::draw() {
-    drawFrame([](cairo_surface_t*, int) { return true; });
-    return {};
-}
+ErrorOr<void> Driver::draw() { return drawFrame([](cairo_surface_t*, int) { return true; }); }
 
 int Driver::runScript(std::istream& script, std::ostream& err) {
     std::string line;

@@ -1,6 +1,6 @@
 // The headless driver: runs the stage without a window, one script command per
 // line (tick, press, release, click, down, up, move, touch, untouch, key,
-// screenshot, draw, state, layout). Tests and benchmarks drive the lesson through it.
+// screenshot, draw, resize, state, layout). Tests and benchmarks drive the lesson through it.
 #pragma once
 
 #include <cairo.h>
@@ -15,13 +15,15 @@
 #include "base/error.h"
 
 #include "render/render.h"
+#include "render/resize.h"
 #include "runtime/stage.h"
 
 namespace lesson {
 
 class Driver {
 public:
-    // `width` x `height` is the pixel size screenshots are taken at.
+    // `width` x `height` is the pixel size frames are drawn and screenshots
+    // taken at, until a `resize`.
     Driver(const Lesson& lesson, const AssetStore& assets, std::ostream& out, int width = 1024, int height = 768);
 
     // Runs one script line. An error when the line is bad or names nothing;
@@ -52,13 +54,17 @@ private:
     ErrorOr<void> key(const Args& a);
     ErrorOr<void> screenshot(const Args& a);
     ErrorOr<void> draw();
+    ErrorOr<void> resize(const Args& a);
+    // The driver's clock: its ticks, in milliseconds.
+    double nowMs() const;
     ErrorOr<void> layout(const std::string& path);
     // The centre of the control at `path`, in stage coordinates.
     ErrorOr<std::pair<double, double>> pointerAt(const std::string& path);
-    // Draws a frame of the stage at the screenshot size, handing each band of
-    // rows to `take` as it is drawn (false from it stops the frame); false when stopped.
-    bool drawFrame(const std::function<bool(cairo_surface_t* band, int rows)>& take);
-    // The run's one band surface, made on first use.
+    // Draws a frame of the stage at the frame size, handing each band of rows
+    // to `take` as it is drawn (false from it stops the frame). An error when
+    // there is no memory for a band, or the frame was stopped.
+    ErrorOr<void> drawFrame(const std::function<bool(cairo_surface_t* band, int rows)>& take);
+    // The run's one band surface at the frame's width; null without memory for it.
     cairo_surface_t* band();
     struct SurfaceRelease {
         void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -68,6 +74,7 @@ private:
     int width_, height_;
     std::unique_ptr<Stage> stage_;
     Renderer renderer_;
+    ResizeSettling resizing_{renderer_};
     std::unique_ptr<cairo_surface_t, SurfaceRelease> band_;
 };
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <chrono>
 #include <vector>
@@ -12,6 +16,23 @@ namespace {
 
 double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A window surface at a new size is new memory. Its pages are taken all at
+// once here rather than one fault at a time under the first draw: while the
+// window is dragged (a new surface at every size) that costs several ms a
+// frame on a busy machine. A kernel without MADV_POPULATE_WRITE (before 5.14)
+// refuses the advice, and the pages come as they are written, as before.
+void populate(void* pixels, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    std::uintptr_t from = reinterpret_cast<std::uintptr_t>(pixels) & ~(page - 1);
+    std::uintptr_t to = reinterpret_cast<std::uintptr_t>(pixels) + bytes;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)pixels;
+    (void)bytes;
+#endif
 }
 
 double msSince(std::chrono::steady_clock::time_point t) {
@@ -35,11 +56,12 @@ void Screen::detach() {
     width_ = height_ = 0;
 }
 
-bool Screen::attach() {
+bool Screen::attach(const Stage& stage) {
     surface_ = SDL_GetWindowSurface(window_);
     if (!surface_ || surface_->w <= 0 || surface_->h <= 0) return false;
     width_ = surface_->w;
     height_ = surface_->h;
+    populate(surface_->pixels, std::size_t(surface_->pitch) * std::size_t(height_));
     // cairo's RGB24 is 32-bit xRGB in native order: SDL's RGB888 or ARGB8888.
     Uint32 f = surface_->format->format;
     SDL_Surface* target = surface_;
@@ -51,10 +73,9 @@ bool Screen::attach() {
     pixels_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24,
                                                   width_, height_, target->pitch);
     cr_ = cairo_create(pixels_);
-    renderer_.forgetTarget();
-    // While the size keeps changing the rasters held are drawn scaled; exact
-    // ones are made once it is still (settle).
-    resizing_.sized(width_, height_, nowMs());
+    // While the size keeps changing the picture held from before is drawn
+    // scaled; the exact one once the size is still (settle).
+    resizing_.sized(stage, width_, height_, nowMs());
     return true;
 }
 
@@ -70,10 +91,12 @@ void Screen::present(Stage& stage) {
     stage.clearDirty();
     // A new surface has no picture yet: the renderer then draws it whole.
     bool fresh = !surface_;
-    if (fresh && !attach()) return;
+    auto taken = std::chrono::steady_clock::now();
+    if (fresh && !attach(stage)) return;
+    surfaceMs_ = fresh ? msSince(taken) : 0;
     std::size_t dropped = renderer_.art().droppedBytes();
     auto start = std::chrono::steady_clock::now();
-    std::vector<PixelRect> rects = renderer_.drawChanges(cr_, stage, width_, height_);
+    std::vector<PixelRect> rects = resizing_.drawChanges(cr_, stage);
     cairo_surface_flush(pixels_);
     drawMs_ = msSince(start);
     lastPixels_ = 0;
@@ -100,7 +123,7 @@ void Screen::present(Stage& stage) {
 }
 
 void Screen::prepareAhead(const Stage& stage, const std::function<bool()>& more) {
-    if (surface_) renderer_.prepareAhead(stage, width_, height_, more);
+    if (surface_) resizing_.prepareAhead(stage, more);
 }
 
 void Screen::toStage(int wx, int wy, double& x, double& y) const {

@@ -41,9 +41,11 @@ public:
     long lastPixels() const { return lastPixels_; }
     double lastDrawMs() const { return drawMs_; }
     double lastPresentMs() const { return presentMs_; }
+    // Taking a new window surface (at a new size), before the draw.
+    double lastSurfaceMs() const { return surfaceMs_; }
 
 private:
-    bool attach();
+    bool attach(const Stage& stage);
     void detach();
 
     SDL_Window* window_;
@@ -55,7 +57,7 @@ private:
     cairo_t* cr_ = nullptr;
     int width_ = 0, height_ = 0;
     long lastPixels_ = 0;
-    double drawMs_ = 0, presentMs_ = 0;
+    double drawMs_ = 0, presentMs_ = 0, surfaceMs_ = 0;
 };
 
 }  // namespace lesson

@@ -87,7 +87,8 @@ private:
 };
 
 // With LESSON_FRAME_TIMES set, one line per present on stderr, for the window
-// benchmark: "frame <monotonic ms> <tick> <draw ms> <present ms> <pixels>",
+// benchmark: "frame <monotonic ms> <tick> <draw ms> <present ms> <pixels>
+// <ms taking a new window surface before the draw, 0 when kept>",
 // once a second "loop <monotonic ms> <loop wake-ups so far>", and before the
 // first frame "start <processor ms the process had used>".
 class FrameTimes {
@@ -108,8 +109,8 @@ public:
             std::fprintf(stderr, "start %.3f\n", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
             started_ = true;
         }
-        std::fprintf(stderr, "frame %.3f %ld %.3f %.3f %ld\n", now(), stage.ticks(), screen.lastDrawMs(),
-                     screen.lastPresentMs(), screen.lastPixels());
+        std::fprintf(stderr, "frame %.3f %ld %.3f %.3f %ld %.3f\n", now(), stage.ticks(), screen.lastDrawMs(),
+                     screen.lastPresentMs(), screen.lastPixels(), screen.lastSurfaceMs());
     }
 
 private:

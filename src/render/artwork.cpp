@@ -307,17 +307,9 @@ bool ArtCache::makeRoomAhead(std::size_t need) {
     return true;
 }
 
-const ArtCache::Raster* ArtCache::anyRaster(const std::string& asset) const {
-    for (const Raster& r : rasters_)
-        if (r.key.size() > asset.size() && r.key.compare(0, asset.size(), asset) == 0 && r.key[asset.size()] == '@')
-            return &r;
-    return nullptr;
-}
-
 void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
     Parsed& p = parsed(asset);
     if (!p.handle || p.w <= 0 || p.h <= 0) return;
-    if (interim_ && anyRaster(asset)) return;
     cairo_matrix_t linear = device;
     linear.x0 = linear.y0 = 0;
     if (rasterScale > 0) cairo_matrix_init_scale(&linear, rasterScale, rasterScale);
@@ -353,22 +345,6 @@ void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, d
     // and rotation); the translation only moves where it is copied.
     cairo_matrix_t linear = m;
     linear.x0 = linear.y0 = 0;
-    if (interim_ && !byKey_.count(rasterKey(asset, linear))) {
-        if (const Raster* held = anyRaster(asset)) {
-            // Resizing: the raster made at another scale, mapped back to the
-            // artwork's own coordinates and painted under this frame's matrix.
-            cairo_matrix_t made = held->linear;
-            if (cairo_matrix_invert(&made) == CAIRO_STATUS_SUCCESS) {
-                cairo_save(cr);
-                cairo_transform(cr, &made);
-                cairo_set_source_surface(cr, held->surface, held->ox, held->oy);
-                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-                paint(cr, alpha);
-                cairo_restore(cr);
-                return;
-            }
-        }
-    }
     const Raster* r = raster(asset, p, linear);
     if (!r) {
         // Too large to keep (drawn from the vectors), or smaller than a pixel.

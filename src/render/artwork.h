@@ -72,12 +72,6 @@ public:
     std::size_t budget() const { return budget_; }
     // Gives up every raster (the target changed scale: none would be used again).
     void dropRasters();
-    // While the window is being resized: an artwork that has a raster at some
-    // other scale is painted from it, scaled, instead of getting a raster of
-    // its own at every size the window passes through (and none is made
-    // ahead). Off again, the next draws make exact rasters.
-    void setInterim(bool on) { interim_ = on; }
-    bool interim() const { return interim_; }
     std::size_t rasterBytes() const { return bytes_; }
     std::size_t rasterCount() const { return rasters_.size(); }
     // The bytes of every raster given up so far (poses: once none is left).
@@ -145,8 +139,6 @@ private:
     // Made ahead (`ahead`), only where it fits the budget: making ready never
     // pushes out a raster, which at a large window size could be one on screen.
     const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear, bool ahead = false);
-    // Any raster kept of the asset, for an interim draw; null when there is none.
-    const Raster* anyRaster(const std::string& asset) const;
     // Gives up the least recently used rasters over the budget, keeping at least
     // `keep`; lasting ones after the others.
     void trim(std::size_t keep);
@@ -169,7 +161,7 @@ private:
     // together for one new picture share an epoch, and one used in a later
     // epoch outlived a change of what was shown.
     unsigned long epoch_ = 0;
-    bool madeThisFrame_ = false, interim_ = false;
+    bool madeThisFrame_ = false;
     unsigned long shownRound_ = 0;  // 0: the shown rasters are not known, nothing is given up ahead
     std::list<Pose> poses_;  // most recently made or drawn first
     std::unordered_map<std::string, std::list<Pose>::iterator> poseByKey_;

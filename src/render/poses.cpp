@@ -82,7 +82,6 @@ const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const 
 }
 
 void ArtCache::preparePose(const std::string& asset, const cairo_matrix_t& device, double rasterScale) {
-    if (interim_) return;
     Parsed& p = parsed(asset);
     if (p.handle && p.w > 0 && p.h > 0 && rasterScale > 0) pose(asset, p, device, rasterScale, true);
 }

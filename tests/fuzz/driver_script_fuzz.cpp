@@ -1,9 +1,10 @@
 // Fuzz target: the headless driver's script parser. Each input is a script, one
 // command per line, run against the real lesson: any bytes must give a carried
 // out command or a "line N: ..." error, never a crash, an exception or a
-// sanitizer report. Two kinds of line are kept out because what they do, not how
-// they are read, would cost the run: `screenshot` (it writes where the line says)
-// and `tick` beyond a few thousand ticks (the parser accepts up to ten million).
+// sanitizer report. Three kinds of line are kept out because what they do, not how
+// they are read, would cost the run: `screenshot` (it writes where the line says),
+// `tick` beyond a few thousand ticks (the parser accepts up to ten million) and
+// `resize` beyond 2048 pixels a side (frames of up to 256 MB are accepted).
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -30,9 +31,11 @@ const Lesson& lessonOnce() {
 
 bool keptOut(const std::string& line) {
     std::istringstream words(line);
-    std::string command, count;
-    words >> command >> count;
+    std::string command, count, other;
+    words >> command >> count >> other;
     if (command == "screenshot") return true;
+    if (command == "resize")
+        return std::strtol(count.c_str(), nullptr, 10) > 2048 || std::strtol(other.c_str(), nullptr, 10) > 2048;
     return command == "tick" && std::strtol(count.c_str(), nullptr, 10) > 2000;
 }
 
