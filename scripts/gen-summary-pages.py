@@ -128,12 +128,36 @@ def point(text_runs, name):
 # Labels of a page's own picture, in the picture's coordinates: @label puts the text's
 # top-left corner at x y, @rlabel its top-right corner, @clabel its centre; @title is a
 # centred heading of the picture; @eq centres the chemical equation at x y. A label too wide
-# for its part may be set smaller: "size=N" after x y (one of LABEL_SIZES).
+# for its part may be set smaller: "size=N" after x y (one of LABEL_SIZES). A label that
+# names a part of the page's picture says which, after x y (and after size=N):
+# "to=ID,PX,PY" or "to=ID,PX,PY,SIDE", the id of the picture's element, where its leader
+# ends (in the picture's coordinates) and, if need be, the side it leaves from (start,
+# end, top, bottom); the lesson draws the leader and the build checks it ends on the part.
 LABEL_SIZES = (16, 18)
 LABEL_ANCHORS = {"label": "start", "rlabel": "end", "clabel": "center", "title": "center", "eq": "center"}
 
 
-def picture_label(page, kind, x, y, text, size=None):
+LABEL_SIDES = ("start", "end", "top", "bottom")
+
+
+def parse_target(spec, where):
+    """"ID,PX,PY[,SIDE]" as a label record, its point on the stage."""
+    parts = spec.split(",")
+    if len(parts) not in (3, 4) or not parts[0] or parts[0].startswith("#"):
+        sys.exit(f"{where}: to= takes ID,PX,PY or ID,PX,PY,SIDE")
+    try:
+        px, py = float(parts[1]), float(parts[2])
+    except ValueError:
+        sys.exit(f"{where}: to= takes numbers for its point")
+    label = {"target": parts[0], "point": [PICTURE_AT[0] + px, PICTURE_AT[1] + py]}
+    if len(parts) == 4:
+        if parts[3] not in LABEL_SIDES:
+            sys.exit(f"{where}: a leader leaves from one of {LABEL_SIDES}")
+        label["from"] = parts[3]
+    return label
+
+
+def picture_label(page, kind, x, y, text, size=None, target=None):
     if kind == "eq":
         runs = equation_runs(size=22)
     else:
@@ -145,7 +169,7 @@ def picture_label(page, kind, x, y, text, size=None):
     anchor = LABEL_ANCHORS[kind]
     left = x if anchor == "start" else x - w if anchor == "end" else x - w / 2
     top = y if anchor != "center" else y - h / 2
-    page.add_text(b, (PICTURE_AT[0] + left, PICTURE_AT[1] + top))
+    page.add_text(b, (PICTURE_AT[0] + left, PICTURE_AT[1] + top), target)
 
 
 def parse_source():
@@ -178,7 +202,13 @@ def parse_source():
                         size, text = int(m.group(1)), m.group(2)
                         if size not in LABEL_SIZES or word in ("title", "eq"):
                             sys.exit(f"{SOURCE}: page {cur['n']}: a label's size is one of {LABEL_SIZES}")
-                    cur["labels"].append((word, float(x), float(y), text, size))
+                    target = None
+                    m = re.match(r"to=(\S+) (.+)$", text)
+                    if m:
+                        if word in ("title", "eq"):
+                            sys.exit(f"{SOURCE}: page {cur['n']}: only a label names a part of the picture")
+                        target, text = parse_target(m.group(1), f"{SOURCE}: page {cur['n']}"), m.group(2)
+                    cur["labels"].append((word, float(x), float(y), text, size, target))
                 else:
                     cur["flow"].append((word, rest))
                 continue
@@ -205,10 +235,12 @@ class Page:
         self.texts += 1
         return f"p{self.n:02d}{what}{self.texts}"
 
-    def add_text(self, b, at):
+    def add_text(self, b, at, label=None):
         # named at the element too, so the driver's state lists it under art_texts
-        self.elements.append({"frames": [self.n, self.n], "name": b["name"], "artText": b,
-                              "at": [round(at[0], 2), round(at[1], 2)]})
+        e = {"frames": [self.n, self.n], "name": b["name"], "artText": b, "at": [round(at[0], 2), round(at[1], 2)]}
+        if label:
+            e["label"] = label
+        self.elements.append(e)
 
     def heading(self):
         b, lay = point([{"style": "summaryHeading", "text": self.src["heading"]}], f"p{self.n:02d}Heading")
@@ -481,8 +513,8 @@ def main():
             page.elements.append({"frames": [n, n], "art": art, "at": list(PICTURE_AT)})
         page.heading()
         flow_column(page, s["flow"], COLUMNS[s["layout"]])
-        for kind, x, y, text, size in s["labels"]:
-            picture_label(page, kind, x, y, text, size)
+        for kind, x, y, text, size, target in s["labels"]:
+            picture_label(page, kind, x, y, text, size, target)
         if n in (24, 36):
             text, at = definitions_art() if n == 24 else review_art()
             with open(os.path.join(CONTENT, art), "w", encoding="utf-8") as f:

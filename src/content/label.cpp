@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/layout.h"
+
 namespace lesson {
 
 namespace {
@@ -12,13 +14,23 @@ constexpr std::pair<const char*, LabelSide> kSides[] = {
 
 }  // namespace
 
+std::optional<LabelBox> inkOf(const text::Layout& layout) {
+    std::optional<LabelBox> ink;
+    for (const text::Line& line : layout.lines) {
+        if (line.ink.empty) continue;
+        LabelBox b{line.ink.x0, line.ink.y0, line.ink.x1, line.ink.y1};
+        ink = ink ? ink->joined(b) : b;
+    }
+    return ink;
+}
+
 const char* sideName(LabelSide side) {
     for (const auto& [name, s] : kSides)
         if (s == side) return name;
     return "nearest";
 }
 
-Leader leaderLine(const LabelBox& b, const Label& label) {
+Leader leaderLine(const LabelBox& b, const Label& label, const std::optional<LabelBox>& ink) {
     LabelSide side = label.from;
     if (side == LabelSide::Nearest) {
         double dx = label.x < b.x0 ? b.x0 - label.x : label.x > b.x1 ? label.x - b.x1 : 0;
@@ -32,12 +44,14 @@ Leader leaderLine(const LabelBox& b, const Label& label) {
         double mid = (lo + hi) / 2, half = (hi - lo) * 0.2;
         return std::clamp(v, mid - half, mid + half);
     };
+    // The side is the box's, or the ink's where the glyphs reach past the box.
+    const LabelBox out = ink ? b.joined(*ink) : b;
     Leader l{0, 0, label.x, label.y, side};
     switch (side) {
-    case LabelSide::Start: l.x0 = b.x0 - kLeaderGap; l.y0 = within(label.y, b.y0, b.y1); break;
-    case LabelSide::End: l.x0 = b.x1 + kLeaderGap; l.y0 = within(label.y, b.y0, b.y1); break;
-    case LabelSide::Top: l.y0 = b.y0 - kLeaderGap; l.x0 = within(label.x, b.x0, b.x1); break;
-    case LabelSide::Bottom: l.y0 = b.y1 + kLeaderGap; l.x0 = within(label.x, b.x0, b.x1); break;
+    case LabelSide::Start: l.x0 = out.x0 - kLeaderGap; l.y0 = within(label.y, b.y0, b.y1); break;
+    case LabelSide::End: l.x0 = out.x1 + kLeaderGap; l.y0 = within(label.y, b.y0, b.y1); break;
+    case LabelSide::Top: l.y0 = out.y0 - kLeaderGap; l.x0 = within(label.x, b.x0, b.x1); break;
+    case LabelSide::Bottom: l.y0 = out.y1 + kLeaderGap; l.x0 = within(label.x, b.x0, b.x1); break;
     case LabelSide::Nearest: break;
     }
     return l;

@@ -11,6 +11,10 @@
 
 #include "base/geometry.h"
 
+namespace lesson::text {
+struct Layout;
+}
+
 namespace lesson {
 
 enum class LabelSide { Nearest, Start, End, Top, Bottom };
@@ -36,13 +40,21 @@ constexpr double kLeaderGap = 2;
 // The leader's stroke width and the radius of the dot at its point.
 constexpr double kLeaderWidth = 1.25;
 constexpr double kLeaderDot = 2.5;
+// The width of the pale casing on each side of the leader and round its dot.
+constexpr double kLeaderCasing = 0.75;
 
 // Where the leader of `label` runs for a label box `box`. It leaves the side the
 // record names, or else the side that faces the point (left or right when the point
 // is at least as far out sideways as up or down); from the middle of that side, moved
 // towards the point's height (or x) within the side's middle part, so a label beside
-// its part gets a level line.
-Leader leaderLine(const LabelBox& box, const Label& label);
+// its part gets a level line. `ink` is what the label's glyphs cover (in the same
+// coordinates): letters whose tails reach below the line box (ى، ج، ر) or marks
+// above it push the leader's start out past them, so the line never touches a letter.
+Leader leaderLine(const LabelBox& box, const Label& label, const std::optional<LabelBox>& ink = std::nullopt);
+
+// What a laid-out label's glyphs cover, in its block's coordinates (none when it
+// draws nothing): the `ink` of leaderLine once placed.
+std::optional<LabelBox> inkOf(const text::Layout& layout);
 
 // The side's name as written in content ("start", "end", "top", "bottom").
 const char* sideName(LabelSide side);

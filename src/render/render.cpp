@@ -24,7 +24,9 @@ namespace {
 // Where a label's leader line is drawn, in its holder's coordinates.
 Leader leaderOf(const Stage& stage, const Element& e, const Placement& p) {
     auto layout = stage.layouts().get(*e.block);
-    return leaderLine({p.x, p.y, p.x + layout->width, p.y + layout->height}, *e.label);
+    std::optional<LabelBox> ink = inkOf(*layout);
+    if (ink) ink = ink->moved(p.x, p.y);
+    return leaderLine({p.x, p.y, p.x + layout->width, p.y + layout->height}, *e.label, ink);
 }
 
 // Whether a button is one of the choices of the question its holder asks.
@@ -170,9 +172,18 @@ void Renderer::drawForPrint(cairo_t* cr, const Stage& stage) {
 
 void drawLeader(cairo_t* cr, const Leader& l, double alpha) {
     cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // A pale casing under the dark line, so a leader stays seen where it runs over
+    // a dark part of the picture (page 9's prism panel) as over a light one.
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.8 * alpha);
+    cairo_set_line_width(cr, kLeaderWidth + 2 * kLeaderCasing);
+    cairo_move_to(cr, l.x0, l.y0);
+    cairo_line_to(cr, l.x1, l.y1);
+    cairo_stroke(cr);
+    cairo_arc(cr, l.x1, l.y1, kLeaderDot + kLeaderCasing, 0, 2 * M_PI);
+    cairo_fill(cr);
     cairo_set_source_rgba(cr, 0.13, 0.13, 0.13, alpha);
     cairo_set_line_width(cr, kLeaderWidth);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, l.x0, l.y0);
     cairo_line_to(cr, l.x1, l.y1);
     cairo_stroke(cr);
@@ -264,7 +275,7 @@ struct Renderer::Listing final : StageVisitor {
         case PaintKind::Leader: {
             // Keyed by the text's own matrix: the leader moves with its text.
             Leader l = leaderOf(stage, *e, v.placement);
-            double reach = std::max(kLeaderWidth, kLeaderDot) + 1;
+            double reach = std::max(kLeaderWidth, kLeaderDot) + kLeaderCasing + 1;
             Box b{std::min(l.x0, l.x1) - reach, std::min(l.y0, l.y1) - reach, std::max(l.x0, l.x1) + reach,
                   std::max(l.y0, l.y1) + reach};
             out.push_back({e, v.device, v.alpha, false, true, deviceBox(b, v.up)});

@@ -98,6 +98,7 @@ struct Item {
     enum Kind { Text, Arrow, Picture } kind;
     const Element* element;
     LabelBox box;
+    std::optional<LabelBox> ink = std::nullopt;  // a text's glyphs, where its leader starts past them
 
     bool sharesFrames(const Item& o) const {
         return element->first <= o.element->last && o.element->first <= element->last;
@@ -127,6 +128,7 @@ public:
         : lesson_(lesson), art_(art), errors_(errors) {}
 
     void check(const ClassDesc& viewer, const PictureViewerParams& params);
+    void checkPageLabels(const ClassDesc& clip);
 
 private:
     void fail(const Element& e, const std::string& field, const std::string& message) {
@@ -145,7 +147,10 @@ std::vector<Item> ViewerChecker::items(const ClassDesc& viewer) {
     for (const Element& e : viewer.timeline) {
         if (e.kind == ElementKind::Block || e.kind == ElementKind::ArtText) {
             text::Layout layout = text::layoutBlock(*e.block, *lesson_.typefaces);
-            out.push_back({Item::Text, &e, placed(e, layout.width, layout.height)});
+            LabelBox box = placed(e, layout.width, layout.height);
+            std::optional<LabelBox> ink = inkOf(layout);
+            if (ink) ink = ink->moved(box.x0, box.y0);
+            out.push_back({Item::Text, &e, box, ink});
         } else if (e.kind == ElementKind::Art) {
             double w = 0, h = 0;
             if (art_.size(e.asset, w, h)) out.push_back({Item::Picture, &e, placed(e, w, h)});
@@ -222,7 +227,7 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
     }
     if (item.box.contains(label.x, label.y))
         return fail(*item.element, "/label/point", "point lies inside the label's own box " + item.box.text());
-    Leader l = leaderLine(item.box, label);
+    Leader l = leaderLine(item.box, label, item.ink);
     // The leader must leave its own box, not run back across it.
     LabelBox own = item.box;
     if (crosses(l, own))
@@ -236,6 +241,15 @@ void ViewerChecker::checkLabel(const Item& item, const std::vector<Item>& all) {
     }
 }
 
+// A clip's own picture labels (a summary page's labels on its page art): the same
+// label checks, each against what the clip shows on the frames the label is shown.
+// Where its texts stand against each other is the text placement checks' matter.
+void ViewerChecker::checkPageLabels(const ClassDesc& clip) {
+    std::vector<Item> all = items(clip);
+    for (const Item& a : all)
+        if (a.kind == Item::Text && a.element->label) checkLabel(a, all);
+}
+
 }  // namespace
 
 ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
@@ -243,14 +257,9 @@ ErrorOr<void> checkViewers(const Lesson& lesson, const AssetStore& store) {
     Artwork art(store);
     ViewerChecker checker(lesson, art, errors);
     for (const auto& [name, c] : lesson.classes) {
-        if (const auto* params = dynamic_cast<const PictureViewerParams*>(c.read.get())) {
-            checker.check(c, *params);
-            continue;
-        }
-        // Elsewhere a leader would be drawn without these checks.
-        for (const Element& e : c.timeline)
-            if (e.label)
-                errors.push_back(Error{e.source + "/label", "only the texts of a picture viewer carry labels"});
+        if (const auto* params = dynamic_cast<const PictureViewerParams*>(c.read.get())) checker.check(c, *params);
+        else if (std::any_of(c.timeline.begin(), c.timeline.end(), [](const Element& e) { return bool(e.label); }))
+            checker.checkPageLabels(c);
     }
     return errors;
 }

@@ -4,6 +4,8 @@
 // artwork, its point lies inside that element's box, and its leader line crosses
 // no other text and no arrow. Where the place itself stands (on the stage, clear
 // of the page's texts) is checked with every other text's place (content/text_checks.h).
+// A label of any other clip (a summary page's label on its own picture) is held to
+// the same label checks against what that clip shows on the label's frames.
 #pragma once
 
 #include "base/error.h"

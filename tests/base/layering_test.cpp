@@ -206,7 +206,9 @@ TEST_F(Layering, EveryRoomIsALibraryThatLinksOnlyTheRoomsItUses) {
 }
 
 TEST_F(Layering, TestsMirrorTheRooms) {
-    const std::set<std::string> kOwnFolders = {"support", "fuzz", "soak", "golden", "packaging"};
+    // Besides the rooms: helpers, fuzzers, the soak, the traces, the package's check and
+    // the checks of the content generators of scripts/.
+    const std::set<std::string> kOwnFolders = {"support", "fuzz", "soak", "golden", "packaging", "scripts"};
     for (const auto& entry : fs::directory_iterator(fs::path(LESSON_SOURCE_DIR) / "tests")) {
         if (!entry.is_directory()) continue;
         const std::string name = entry.path().filename().string();

@@ -163,8 +163,8 @@ TEST(PictureViewers, PageEightShowsTwoViewersEachWithItsOwnArrows) {
     EXPECT_EQ(s.clip("summary/V2")["frame"], 1);
 }
 
-// Every leader line of every viewer is drawn on its page: the pixel halfway
-// along it is dark.
+// Every leader line of every viewer and of every page's own picture is drawn on
+// its page: the pixel halfway along it is dark.
 struct LeaderSample {
     std::string where;
     int page;
@@ -177,16 +177,27 @@ std::vector<LeaderSample> leaderSamples() {
     const ClassDesc* summary = lesson.find("Summary1_46");
     if (!summary) return out;
     text::LayoutCache layouts(*lesson.typefaces);
+    auto leaderOf = [&](const Element& e) {
+        Placement p = e.placementAt(e.first);
+        auto layout = layouts.get(*e.block);
+        std::optional<LabelBox> ink = inkOf(*layout);
+        if (ink) ink = ink->moved(p.x, p.y);
+        return leaderLine({p.x, p.y, p.x + layout->width, p.y + layout->height}, *e.label, ink);
+    };
     for (const Element& place : summary->timeline) {
+        // A page's own labels on its page art (pages 9 and 33), in stage coordinates.
+        if (place.label) {
+            Leader l = leaderOf(place);
+            out.push_back({"summary/" + place.name, place.first, (l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2});
+            continue;
+        }
         if (place.kind != ElementKind::Child) continue;
         const ClassDesc* viewer = lesson.find(place.childClass);
         if (!viewer || viewer->behaviour != "PictureViewer") continue;
         Placement at = place.placementAt(place.first);
         for (const Element& e : viewer->timeline) {
             if (!e.label || e.first != 1) continue;
-            Placement p = e.placementAt(e.first);
-            auto layout = layouts.get(*e.block);
-            Leader l = leaderLine({p.x, p.y, p.x + layout->width, p.y + layout->height}, *e.label);
+            Leader l = leaderOf(e);
             out.push_back({viewer->name + "/" + e.name, place.first, at.x + (l.x0 + l.x1) / 2, at.y + (l.y0 + l.y1) / 2});
         }
     }

@@ -116,6 +116,14 @@ json& addArtworkLabel(json& v) {
     return v["timeline"].back();
 }
 
+// The good viewer's content as a clip that is no viewer, as a summary page with its
+// own picture is: no place, no viewer checks of its own beyond its labels.
+json& asPage(json& v) {
+    v["behaviour"] = "PlayOnce";
+    v.erase("params");
+    return v;
+}
+
 // A clip of one text, as a page's overlay is: placed beside the viewer or in its place.
 const char* kOverlay = R"({"class": "FixOverlay_1", "type": "clip", "frames": 1, "typefaces": ["Font_5"], "timeline": [
   {"block": {"name": "__fxOverlay_", "box": [40, 25], "kind": "point", "lineBreak": "explicit",
@@ -201,20 +209,27 @@ const Fault kFaults[] = {
      "timeline/2/label/dot: unknown label field"},
     {"LabelOnArtwork", [](json& v, json&) { v["timeline"][0]["label"] = {{"target", "leaf"}, {"point", {170, 80}}}; },
      "timeline/0/label: only a text block or an artwork text carries a label"},
-    {"LabelOutsideAViewer",
+    // A label of a clip that is no viewer (a summary page's label on its own picture)
+    // is held to the same label checks against what that clip shows.
+    {"PageLabelPasses", [](json& v, json&) { asPage(v); }, ""},
+    {"PageArtworkLabelPasses",
      [](json& v, json&) {
-         v["behaviour"] = "PlayOnce";
-         v.erase("params");
-     },
-     "timeline/2/label: only the texts of a picture viewer carry labels"},
-    {"ArtworkLabelOutsideAViewer",
-     [](json& v, json&) {
-         v["behaviour"] = "PlayOnce";
-         v.erase("params");
+         asPage(v);
          v["timeline"].erase(kLabel);
          addArtworkLabel(v);
      },
-     "timeline/4/label: only the texts of a picture viewer carry labels"},
+     ""},
+    {"PageLabelTargetMissing", [](json& v, json&) { label(asPage(v))["label"]["target"] = "stalk"; },
+     "timeline/2/label/target: no element with id \"stalk\" in the artwork shown with the label"},
+    {"PageLabelPointOutsideItsPart", [](json& v, json&) { label(asPage(v))["label"]["point"] = {140, 80}; },
+     "timeline/2/label/point: point [140.000000, 80.000000] lies outside \"leaf\" at [150.00, 40.00]-[250.00, 120.00]"},
+    {"PageLabelOverlapsAText", [](json& v, json&) { asPage(v)["timeline"][kTitle]["at"] = {30, 75}; },
+     "timeline/2/block: text \"__fxLeaf_\" at [20.00, 70.00]-[58.76, 94.00] overlaps text \"__fxTitle_\""},
+    {"PageLabelLeaderCrossesAText",
+     [](json& v, json&) { asPage(v)["timeline"].push_back({{"block", block("__fxOther_", "عرق")}, {"at", {100, 70}}}); },
+     "timeline/2/label: the leader line crosses text block \"__fxOther_\""},
+    {"PageLabelPointInsideItsOwnBox", [](json& v, json&) { label(asPage(v))["at"] = {150, 70}; },
+     "point lies inside the label's own box"},
     // The same checks hold a label drawn as an artwork text.
     {"ArtworkLabelPasses", [](json& v, json&) { addArtworkLabel(v); }, ""},
     {"ArtworkLabelTargetMissing", [](json& v, json&) { addArtworkLabel(v)["label"]["target"] = "stalk"; },
