@@ -4,8 +4,12 @@
 # title animation frame by frame, memory over trips and resizes, and files
 # written under the home directory.
 #
-#   bench/window-run.sh [--display :N] [--binary PATH] [--quick] [--startup | --pages | --drag]
+#   bench/window-run.sh [--display :N] [--binary PATH] [--floor PATH] [--quick] [--startup | --pages | --drag]
 #
+# --startup: only the starts, each paired with a start of the window floor
+# (--floor, by default lesson_floor_window beside the binary: the first exercise
+# page drawn with the same libraries and faces in the same SDL window, presented,
+# then it exits), reported as processor time to the first present, lesson / floor.
 # --pages: only the summary's page changes at 3840 x 2160 (each change's frame);
 # --drag: only a window dragged from 1024 x 768 to 1920 x 1080: 30 ms a step on the menu,
 #   then at 60 sizes a second there and back three times, on the menu and on a summary page
@@ -17,16 +21,17 @@
 # that does not print them is still measured from /proc.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-display="" binary="$here/../build/lesson" quick=0 only=all
+display="" binary="$here/../build/lesson" floor="" quick=0 only=all
 while [ $# -gt 0 ]; do
   case "$1" in
     --display) display="$2"; shift 2 ;;
     --binary) binary="$2"; shift 2 ;;
+    --floor) floor="$2"; shift 2 ;;
     --quick) quick=1; shift ;;
     --startup) only=startup; shift ;;
     --pages) only=pages; shift ;;
     --drag) only=drag; shift ;;
-    *) echo "usage: $0 [--display :N] [--binary PATH] [--quick] [--startup | --pages | --drag]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--display :N] [--binary PATH] [--floor PATH] [--quick] [--startup | --pages | --drag]" >&2; exit 2 ;;
   esac
 done
 command -v xdotool >/dev/null || { echo "window-run: xdotool is needed" >&2; exit 2; }
@@ -44,10 +49,12 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY="$display"
 # Not exec: the trap must still stop the Xvfb started above.
-python3 - "$binary" "$quick" "$only" <<'PYTHON'
+[ -n "$floor" ] || floor="$(dirname "$binary")/lesson_floor_window"
+python3 - "$binary" "$quick" "$only" "$floor" <<'PYTHON'
 import os, subprocess, sys, tempfile, threading, time
 
 binary, quick, only = os.path.abspath(sys.argv[1]), sys.argv[2] == "1", sys.argv[3]
+floor = os.path.abspath(sys.argv[4]) if os.access(sys.argv[4], os.X_OK) else None
 
 class Lesson:
     """One run of the lesson in a window, with its stderr frame lines collected."""
@@ -314,8 +321,21 @@ def drag(size_from, size_to, steps, period=0.03, screen=None, there_and_back=1):
               f"p90 {percentile(surface, 0.9):.1f}); once still: " + " ".join(f"{a:.1f}" for a in after[:4]) + f"; peak {run.status('VmHWM'):.0f} MiB")
     run.quit()
 
+def floor_start(env_extra):
+    """The window floor's processor time to its one present, or None."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+    env.update(env_extra)
+    out = subprocess.run([floor], env=env, stderr=subprocess.PIPE, text=True, timeout=60).stderr.split()
+    return float(out[out.index("start") + 1]) if "start" in out else None
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
+
 def startup(label, env, n):
-    times, cpu = [], []
+    # Each start of the lesson is paired with one of the floor, in turns, so
+    # the two see the same load.
+    times, cpu, floor_cpu, ratios = [], [], [], []
     for _ in range(n):
         run = Lesson(env)
         for _ in range(100):
@@ -327,16 +347,25 @@ def startup(label, env, n):
         if run.start_cpu is not None:
             cpu.append(run.start_cpu)
         run.quit()
+        if floor:
+            f = floor_start(env)
+            if f is not None:
+                floor_cpu.append(f)
+                if run.start_cpu is not None:
+                    ratios.append(run.start_cpu / f)
     if times:
         times.sort()
-        cpu.sort()
-        print(f"  start to first present, {label}: median {times[len(times) // 2]:.1f} ms "
+        print(f"  start to first present, {label}: median {median(times):.1f} ms "
               f"(min {times[0]:.1f}, max {times[-1]:.1f}, {n} runs); processor time to it: median "
-              + (f"{cpu[len(cpu) // 2]:.1f} ms" if cpu else "not reported"))
+              + (f"{median(cpu):.1f} ms" if cpu else "not reported"))
+    if cpu and floor_cpu:
+        print(f"  window floor, processor time to its present: median {median(floor_cpu):.1f} ms; "
+              f"lesson / floor {median(cpu) / median(floor_cpu):.2f} (medians), "
+              f"{median(ratios):.2f} (median of the {len(ratios)} pairs)")
 
 print(f"lesson: {binary}, display {os.environ['DISPLAY']}, load average {os.getloadavg()[0]:.1f}")
 if only == "startup":
-    startup("no sound device", {}, 9)
+    startup("no sound device", {}, 3 if quick else 15)
     sys.exit(0)
 if only == "pages":
     summary_pages((3840, 2160), 12 if quick else 35)

@@ -21,17 +21,23 @@ namespace {
 constexpr std::string_view kSummaryClass = "Summary1_46";
 constexpr std::uint32_t kTermColour = 0x990000;
 
-bool isControl(char32_t c) {
-    // Bidirectional marks and embeddings, the tatweel and the Arabic vowel marks.
-    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-           c == 0x0640 || (c >= 0x064B && c <= 0x0652) || c == 0x0670;
+// Bidirectional marks and embeddings: they steer the order a text is drawn in
+// where it stands and are no letters of it.
+bool isBidiControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// The text without marks and controls, its spaces made single, trimmed.
-std::u32string plain(std::u32string_view s) {
+bool isControl(char32_t c) {
+    // The bidirectional controls, the tatweel and the Arabic vowel marks.
+    return isBidiControl(c) || c == 0x0640 || (c >= 0x064B && c <= 0x0652) || c == 0x0670;
+}
+
+// The text with its spaces made single, trimmed, without the characters `drop` names.
+template <class Drop>
+std::u32string squeezed(std::u32string_view s, Drop drop) {
     std::u32string out;
     for (char32_t c : s) {
-        if (isControl(c)) continue;
+        if (drop(c)) continue;
         bool space = c == U' ' || c == U'\t' || c == U'\n' || c == 0x00A0;
         if (space) {
             if (!out.empty() && out.back() != U' ') out.push_back(U' ');
@@ -42,6 +48,14 @@ std::u32string plain(std::u32string_view s) {
     while (!out.empty() && out.back() == U' ') out.pop_back();
     return out;
 }
+
+// The text without marks and controls, its spaces made single, trimmed: what
+// two spellings of a term are compared and ordered by.
+std::u32string plain(std::u32string_view s) { return squeezed(s, isControl); }
+
+// A term as its page writes it (its tatweel, as in «الـ pH», and its vowel
+// marks kept), without the embeddings that order it within its sentence.
+std::u32string asWritten(std::u32string_view s) { return squeezed(s, isBidiControl); }
 
 // The words of a term with the article «ال» of each left out (a word of more
 // than three letters that starts with it).
@@ -197,13 +211,13 @@ ErrorOr<SummaryIndex> indexPages(const std::vector<Page>& pages, const std::stri
                     for (; j < runs.size() && isTerm(runs[j]); ++j) mark += runs[j].text;
                     std::u32string after = j < runs.size() ? plain(runs[j].text) : std::u32string();
                     i = j - 1;
-                    std::u32string term = plain(mark);
-                    while (!term.empty() && (term.back() == U':' || term.back() == U'،')) term.pop_back();
-                    while (!term.empty() && term.back() == U' ') term.pop_back();
-                    if (term.empty()) continue;
+                    std::u32string term = asWritten(mark);
+                    while (!term.empty() && (term.back() == U':' || term.back() == U'،' || term.back() == U' '))
+                        term.pop_back();
+                    if (plain(term).empty()) continue;
                     bool definition = plain(mark).back() == U':' || (!after.empty() && after[0] == U':');
-                    std::u32string id = identity(term);
-                    std::u32string spelling = withoutArticles(term);
+                    std::u32string id = identity(plain(term));
+                    std::u32string spelling = withoutArticles(plain(term));
                     auto it = byIdentity.find(id);
                     if (it == byIdentity.end()) {
                         byIdentity[id] = {spelling, {text::encodeUtf8(term), page.number}, definition};

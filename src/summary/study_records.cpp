@@ -19,6 +19,11 @@ std::string arabicDigits(int n) {
     return text::encodeUtf8(s);
 }
 
+// Every paragraph is laid out left to right, so a heading or a term is stored
+// inside a right-to-left embedding, as the summary's own texts are: its words
+// then read from the right also when a Latin word stands among them («درجة الـ pH»).
+std::string readFromTheRight(const std::string& text) { return "\u202B" + text + "\u202C"; }
+
 nlohmann::json artText(const std::string& name, double width, const std::string& align, const std::string& style,
                        const std::string& text) {
     return {{"name", name},
@@ -54,7 +59,7 @@ std::string studyRecords(const SummaryIndex& index) {
         timeline.push_back({{"child", control}, {"class", "ContentsEntry_116"}, {"at", {x, y}}});
         timeline.push_back({{"name", std::string("contentsHeading") + id},
                             {"artText", artText(std::string("contentsHeading") + id, 388, "end", "contentsEntry",
-                                                index.headings[p - 1])},
+                                                readFromTheRight(index.headings[p - 1]))},
                             {"at", {x + 62, y + 3}}});
         timeline.push_back({{"name", std::string("contentsPage") + id},
                             {"artText", artText(std::string("contentsPage") + id, 44, "start", "contentsPage",
@@ -81,7 +86,7 @@ std::string studyRecords(const SummaryIndex& index) {
         glossary.push_back({{"child", control}, {"class", "GlossaryEntry_120"}, {"frames", {frame, frame}}, {"at", {x, y}}});
         glossary.push_back({{"name", std::string("glossaryTerm") + id},
                             {"frames", {frame, frame}},
-                            {"artText", artText(std::string("glossaryTerm") + id, 250, "end", "contentsEntry", t.text)},
+                            {"artText", artText(std::string("glossaryTerm") + id, 250, "end", "contentsEntry", readFromTheRight(t.text))},
                             {"at", {x + 48, y + 3}}});
         glossary.push_back({{"name", std::string("glossaryPage") + id},
                             {"frames", {frame, frame}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <hb.h>
 #include <linebreak.h>
 
 #include "text/tabs.h"
@@ -66,6 +67,29 @@ void setLineBreaks(const ShapedParagraph& s, std::vector<char>& brks) {
                              own.data());
         for (std::size_t i = 0; i < brks.size(); ++i)
             if (s.paragraph->runs[s.runOf[i]].locale == run.locale) brks[i] = own[i];
+    }
+}
+
+// A word of one Arabic letter standing apart («و» before a Latin term, the «أ» of
+// a chlorophyll's name) never starts or ends a line on its own: the breaks on
+// either side of it are taken away, so it stays with the words it stands between.
+void keepOneLetterWordsWithTheirNeighbours(const ShapedParagraph& s, std::vector<char>& brks) {
+    const std::size_t n = s.text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (hb_unicode_script(hb_unicode_funcs_get_default(), s.text[i]) != HB_SCRIPT_ARABIC ||
+            hb_unicode_general_category(hb_unicode_funcs_get_default(), s.text[i]) != HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER)
+            continue;
+        std::size_t end = i + 1;  // past the letter's marks
+        while (end < n && hb_unicode_general_category(hb_unicode_funcs_get_default(), s.text[end]) ==
+                              HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK)
+            ++end;
+        const bool spaceBefore = i > 0 && isHangingSpace(s.text[i - 1]);
+        const bool spaceAfter = end < n && isHangingSpace(s.text[end]);
+        if (!(i == 0 || spaceBefore) || !(end == n || spaceAfter) || (i == 0 && end == n)) continue;
+        if (spaceBefore && brks[i - 1] == LINEBREAK_ALLOWBREAK) brks[i - 1] = LINEBREAK_NOBREAK;
+        std::size_t last = end;
+        while (last + 1 < n && isHangingSpace(s.text[last + 1])) ++last;
+        if (spaceAfter && brks[last] == LINEBREAK_ALLOWBREAK) brks[last] = LINEBREAK_NOBREAK;
     }
 }
 
@@ -170,6 +194,7 @@ std::vector<LineRange> breakLines(const ShapedParagraph& s, LineBreak mode, Line
     if (mode == LineBreak::Explicit || n == 0) return {LineRange{0, n, n}};
     std::vector<char> brks(n);
     setLineBreaks(s, brks);
+    keepOneLetterWordsWithTheirNeighbours(s, brks);
 
     std::vector<LineRange> lines;
     for (std::size_t start = 0; start < n;) {

@@ -11,6 +11,7 @@
 
 #include "text/breaking.h"
 #include "text/freetype.h"
+#include "text/kashida.h"
 #include "text/shaping.h"
 
 namespace lesson::text {
@@ -199,8 +200,14 @@ std::optional<InkCollision> InkChecker::checkWord(const Typeface& face, std::u32
 std::vector<InkCollision> InkChecker::check(const BlockDesc& block) {
     std::vector<InkCollision> out;
     const hb_script_t script = blockScript(block);
-    for (const Paragraph& p : block.paragraphs) {
-        ShapedParagraph s = shapeParagraph(p, faces_, script);
+    for (const Paragraph& p : block.paragraphs) checkParagraph(shapeParagraph(p, faces_, script), out);
+    // The lines drawn out by kashida show their words with tatweels in them.
+    for (const Elongation& e : elongatedLines(block, faces_)) checkParagraph(e.shaped, out);
+    return out;
+}
+
+void InkChecker::checkParagraph(const ShapedParagraph& s, std::vector<InkCollision>& out) {
+    {
         for (const Item& item : s.items) {
             if (item.tab || !item.face || item.glyphs.empty()) continue;
             // The item's glyphs, left to right, cut into words at its spaces.
@@ -238,7 +245,6 @@ std::vector<InkCollision> InkChecker::check(const BlockDesc& block) {
             flush();
         }
     }
-    return out;
 }
 
 }  // namespace lesson::text

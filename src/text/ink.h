@@ -25,6 +25,8 @@
 
 namespace lesson::text {
 
+struct ShapedParagraph;
+
 inline constexpr int kInkPixelsPerEm = 100;
 // Ink two glyphs share beyond the joining stroke, in pixels at kInkPixelsPerEm,
 // that still reads as two letters touching rather than one drawn into the other.
@@ -46,7 +48,8 @@ public:
     InkChecker& operator=(const InkChecker&) = delete;
 
     // The words of a block as it is laid out (each piece of a word drawn in one
-    // face), each (word, face) pair checked once over the checker's life: the
+    // face; a word drawn out by kashida also as it is drawn there, with its
+    // tatweels), each (word, face) pair checked once over the checker's life: the
     // collisions found that were not reported before.
     std::vector<InkCollision> check(const BlockDesc& block);
 
@@ -68,6 +71,7 @@ public:
 private:
     struct Face;
     Face& faceOf(const Typeface& face);
+    void checkParagraph(const ShapedParagraph& s, std::vector<InkCollision>& out);
     std::optional<InkCollision> collide(const Typeface& face, std::u32string_view word, const std::vector<Glyph>& glyphs);
 
     const Typefaces& faces_;

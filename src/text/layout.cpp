@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "text/kashida.h"
 #include "text/lines.h"
 #include "text/shaping.h"
 
@@ -14,7 +15,8 @@ constexpr double kInset = 2;
 
 // How far a justified line's spaces may grow, as a multiple of their own width:
 // a space up to three times as wide still reads as one gap between words; a line
-// that needs more (a long word that went to the next line) is set as the
+// that needs more (a long word that went to the next line) takes the rest by
+// kashida, drawing joined letters out, and where it cannot is set as the
 // paragraph's last line is, rather than opened into holes.
 constexpr double kMaxSpaceGrowth = 2;
 
@@ -60,9 +62,11 @@ Indents indentsOf(const Paragraph& p, bool fromRight, bool first) {
     return in;
 }
 
-// Breaks and builds every paragraph's lines; `areaWidth` is null for point blocks (no wrapping).
+// Breaks and builds every paragraph's lines; `areaWidth` is null for point blocks
+// (no wrapping). The lines drawn out by kashida are handed to `elongated` when given.
 std::vector<PendingLine> buildLines(const BlockDesc& b, const std::vector<ShapedParagraph>& shaped,
-                                    std::optional<double> areaWidth) {
+                                    std::optional<double> areaWidth, const Typefaces& faces, hb_script_t script,
+                                    std::vector<Elongation>* elongated) {
     std::vector<PendingLine> out;
     const double unlimited = std::numeric_limits<double>::infinity();
     for (std::size_t p = 0; p < shaped.size(); ++p) {
@@ -81,8 +85,17 @@ std::vector<PendingLine> buildLines(const BlockDesc& b, const std::vector<Shaped
             if (areaWidth && effectiveAlign(para, last) == Align::Justify) stretch = space(first).width;
             const Indents in = indentsOf(para, fromRight, first);
             bool loose = false;
-            Line line = buildLine(shaped[p], ranges[k], static_cast<int>(p), in.left, stretch,
-                                  first ? para.hangingIndent : 0, kMaxSpaceGrowth, &loose);
+            const double lead = first ? para.hangingIndent : 0;
+            Line line = buildLine(shaped[p], ranges[k], static_cast<int>(p), in.left, stretch, lead,
+                                  kMaxSpaceGrowth, &loose);
+            if (loose && stretch) {
+                if (std::optional<Elongation> e = elongateLine(shaped[p], ranges[k], *stretch, in.left, lead,
+                                                               kMaxSpaceGrowth, faces, script)) {
+                    line = buildLine(e->shaped, e->range, static_cast<int>(p), in.left, stretch, lead,
+                                     kMaxSpaceGrowth, &loose);
+                    if (elongated) elongated->push_back(std::move(*e));
+                }
+            }
             out.push_back(PendingLine{static_cast<int>(p), ranges[k], lineMetrics(shaped[p], ranges[k]),
                                       std::move(line), first, last, in, loose});
         }
@@ -130,17 +143,15 @@ void placeHorizontally(const BlockDesc& b, double boxWidth, PendingLine& l) {
     placeLine(l.line, left + dx, 0);
 }
 
-}  // namespace
-
-Layout layoutBlock(const BlockDesc& b, const Typefaces& faces) {
+Layout layOut(const BlockDesc& b, const Typefaces& faces, std::vector<Elongation>* elongated) {
     std::vector<ShapedParagraph> shaped;
     shaped.reserve(b.paragraphs.size());
     const hb_script_t script = blockScript(b);
     for (const Paragraph& p : b.paragraphs) shaped.push_back(shapeParagraph(p, faces, script));
 
     const bool point = b.kind == Kind::Point;
-    std::vector<PendingLine> lines =
-        buildLines(b, shaped, point ? std::nullopt : std::optional<double>(b.width - 2 * kInset));
+    std::vector<PendingLine> lines = buildLines(
+        b, shaped, point ? std::nullopt : std::optional<double>(b.width - 2 * kInset), faces, script, elongated);
     std::vector<double> y = baselines(b, lines);
 
     Layout out;
@@ -160,6 +171,16 @@ Layout layoutBlock(const BlockDesc& b, const Typefaces& faces) {
         placeLine(lines[k].line, 0, top + y[k]);
         out.lines.push_back(std::move(lines[k].line));
     }
+    return out;
+}
+
+}  // namespace
+
+Layout layoutBlock(const BlockDesc& b, const Typefaces& faces) { return layOut(b, faces, nullptr); }
+
+std::vector<Elongation> elongatedLines(const BlockDesc& b, const Typefaces& faces) {
+    std::vector<Elongation> out;
+    layOut(b, faces, &out);
     return out;
 }
 

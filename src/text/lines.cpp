@@ -117,7 +117,19 @@ Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, doub
                std::optional<double> stretchTo, double fixedLead, double maxGrowth, bool* tooLoose) {
     Line line{paragraph, 0, 0, 0, {}, {}, {}};
     std::vector<std::size_t> order = visualOrder(s, r);
-    for (std::size_t i : order) line.visual.push_back(s.text[i]);
+    // Tatweels drawn into the words (kashida) are no part of the text: the line's
+    // text leaves them out, and each one's glyph counts as the letter's after it.
+    auto kept = [&](std::size_t i) { return s.inserted.empty() || !s.inserted[i]; };
+    std::vector<std::uint32_t> rank;  // characters kept before each one
+    if (!s.inserted.empty()) {
+        rank.resize(s.text.size() + 1, 0);
+        for (std::size_t i = 0; i < s.text.size(); ++i) rank[i + 1] = rank[i] + (kept(i) ? 1 : 0);
+    }
+    auto textIndex = [&](std::size_t i, std::size_t lo) {
+        return rank.empty() ? static_cast<std::uint32_t>(i - lo) : rank[i] - rank[lo];
+    };
+    for (std::size_t i : order)
+        if (kept(i)) line.visual.push_back(s.text[i]);
     std::vector<Segment> segs = segmentsOf(s, r, order);
     resolveTabs(s, segs, origin);
 
@@ -149,7 +161,9 @@ Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, doub
         LineRun run = runOf(s, item);
         run.x = pen;
         run.rightToLeft = item.level % 2 == 1;
-        if (!item.tab) run.text = s.text.substr(g.lo, g.hi - g.lo + 1);
+        if (!item.tab)
+            for (std::size_t i = g.lo; i <= g.hi; ++i)
+                if (kept(i)) run.text.push_back(s.text[i]);
         if (item.tab) {
             pen += g.width;
         } else {
@@ -157,7 +171,7 @@ Line buildLine(const ShapedParagraph& s, const LineRange& r, int paragraph, doub
             for (const ShapedGlyph& glyph : item.glyphs) {
                 if (glyph.cluster < g.lo || glyph.cluster > g.hi) continue;
                 run.glyphs.push_back(PlacedGlyph{glyph.glyph, pen + glyph.xOffset, item.lowering - glyph.yOffset,
-                                                 static_cast<std::uint32_t>(glyph.cluster - g.lo)});
+                                                 textIndex(glyph.cluster, g.lo)});
                 addInk(line.ink, item, glyph.glyph, run.glyphs.back().x, run.glyphs.back().y);
                 pen += glyph.advance;
                 if (glyph.cluster != previous && justifiable[glyph.cluster]) pen += extra;

@@ -48,6 +48,10 @@ struct ShapedParagraph {
     std::vector<double> advance;          // per character: the advance of the cluster it starts, else 0
     std::vector<const Typeface*> runFaces;
     std::vector<Item> items;
+    // Per character, when the paragraph was shaped with tatweels drawn into its
+    // words (kashida): which characters were added. Lines leave them out of their
+    // text; their glyphs belong to the letter after them. Empty otherwise.
+    std::vector<bool> inserted;
 };
 
 // The script of a block: that of its first character with a script of its own

@@ -2,13 +2,17 @@
 // the question, and from there back to the same question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "render/render.h"
+#include "runtime/focus.h"
 #include "summary/study_index.h"
 #include "support/lesson_session.h"
+#include "support/shown_texts.h"
 
 namespace lesson::testing {
 namespace {
@@ -42,6 +46,46 @@ TEST_P(ReviewLinkOnEveryPage, ShowsOnlyAfterAWrongChoice) {
     s.run({"click Options/MQ_B", "tick 7"});
     EXPECT_TRUE(reviewShown(s)) << "after the second wrong answer";
     EXPECT_EQ(s.control("Review/ReviewB")["click"], 1) << "its button is wired once";
+}
+
+// The drawn face of a button on the stage: its hit area and every artwork of
+// its current face.
+StageBox drawnBox(Session& s, const Button& button) {
+    StageBox box = hitBoxOnStage(button);
+    for (const Element& e : button.cls().faces[int(button.face())]) {
+        if (e.kind != ElementKind::Art) continue;
+        double w = 0, h = 0;
+        s.driver().renderer().art().size(e.asset, w, h);
+        Box art = boundsOf(placementMatrix(e.placementAt(1)).then(button.stageMatrix()), {0, 0, w, h});
+        box = {std::min(box.x0, art.x0), std::min(box.y0, art.y0), std::max(box.x1, art.x1), std::max(box.y1, art.y1)};
+    }
+    return box;
+}
+
+// Shown after a wrong choice, the review button and its label cover no other
+// text of the page: not the question, not its choices, not the last page's
+// closing line, not the bottom bar. A few pixels of room all round.
+TEST_P(ReviewLinkOnEveryPage, StandsClearOfEveryOtherTextOfItsPage) {
+    Session s;
+    openExercise(s, GetParam());
+    const std::vector<TextBox> before = shownTexts(s);
+    s.run({"click Options/MQ_A", "tick 6"});
+    ASSERT_TRUE(reviewShown(s));
+    const Button* button = s.stage().find("Review/ReviewB")->asButton();
+    ASSERT_NE(button, nullptr);
+    const StageBox face = grow(drawnBox(s, *button), 3);
+    int others = 0;
+    for (const TextBox& t : shownTexts(s)) {
+        if (t.path.rfind("Review/", 0) == 0) {
+            EXPECT_TRUE(inside(t.box, face)) << t.path << ": the label stays on its button";
+            continue;
+        }
+        ++others;
+        EXPECT_FALSE(overlaps(face, t.box))
+            << "the review button [" << face.x0 << ", " << face.y0 << ", " << face.x1 << ", " << face.y1 << "] covers "
+            << t.path << " [" << t.box.x0 << ", " << t.box.y0 << ", " << t.box.x1 << ", " << t.box.y1 << "]";
+    }
+    EXPECT_GE(others, int(before.size())) << "every text shown before the click is still there";
 }
 
 INSTANTIATE_TEST_SUITE_P(Exercises, ReviewLinkOnEveryPage, ::testing::Range(1, 29),

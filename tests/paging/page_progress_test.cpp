@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "runtime/focus.h"
-#include "text/draw.h"
-#include "text/layout.h"
 #include "support/lesson_session.h"
 #include "support/named_cases.h"
+#include "support/shown_texts.h"
 
 namespace lesson::testing {
 namespace {
@@ -27,63 +26,6 @@ std::string arabicIndic(int n) {
 // word reversed, the numbers as they are.
 std::string progressSeenLeftToRight(int page, int pages) {
     return arabicIndic(pages) + " نم " + arabicIndic(page) + " ةحفص";
-}
-
-struct TextBox {
-    std::string path;
-    StageBox box;
-};
-
-bool overlaps(const StageBox& a, const StageBox& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
-bool inside(const StageBox& a, const StageBox& b) {
-    return a.x0 >= b.x0 && a.x1 <= b.x1 && a.y0 >= b.y0 && a.y1 <= b.y1;
-}
-
-StageBox grow(const StageBox& b, double d) { return {b.x0 - d, b.y0 - d, b.x1 + d, b.y1 + d}; }
-
-// The box that one line of a laid-out text paints on the stage, as cairo's
-// recording surface bounds what was drawn on it.
-std::optional<StageBox> paintedBoxOf(const text::Layout& layout, const text::Line& line, const cairo_matrix_t& toStage) {
-    text::Layout one = layout;
-    one.lines = {line};
-    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
-    cairo_t* cr = cairo_create(rec);
-    cairo_set_matrix(cr, &toStage);
-    text::drawLayout(cr, one, *realLesson().typefaces);
-    cairo_destroy(cr);
-    double x, y, w, h;
-    cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
-    cairo_surface_destroy(rec);
-    if (w <= 0 || h <= 0) return std::nullopt;
-    return StageBox{x, y, x + w, y + h};
-}
-
-// Every line of text shown, as the box it paints on the stage.
-void collectTexts(Session& s, const DisplayObject& holder, std::vector<TextBox>& out) {
-    auto add = [&](const Element& e, const Placement& p) {
-        if (!e.block) return;
-        cairo_matrix_t all = toCairo(placementMatrix(p).then(holder.stageMatrix()));
-        auto layout = s.stage().layouts().get(*e.block);
-        for (const text::Line& line : layout->lines)
-            if (std::optional<StageBox> painted = paintedBoxOf(*layout, line, all))
-                out.push_back({holder.path() + (holder.path().empty() ? "" : "/") + e.name, *painted});
-    };
-    if (const Clip* c = holder.asClip()) {
-        for (const Element& e : c->cls().timeline)
-            if (e.shownOn(c->frame()) && e.kind != ElementKind::Child) add(e, c->placementOf(e));
-        for (const auto& child : c->children()) collectTexts(s, *child, out);
-    } else if (const Button* b = holder.asButton()) {
-        for (const Element& e : b->cls().faces[int(b->face())]) add(e, e.placementAt(1));
-    }
-}
-
-std::vector<TextBox> shownTexts(Session& s) {
-    std::vector<TextBox> out;
-    collectTexts(s, s.stage().root(), out);
-    return out;
 }
 
 // The band the focus ring is drawn in, with a pixel each side for antialiasing.

@@ -9,6 +9,9 @@
 
 #include "summary/study_index.h"
 #include "support/lesson_session.h"
+#include "text/layout.h"
+#include "text/parse.h"
+#include "text/styles.h"
 
 namespace lesson::testing {
 namespace {
@@ -186,6 +189,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadPages{"PageWithoutHeading", R"({"timeline": [)" HEADING(1, "أ") "," TERM(2, "الإنزيمات") "]}",
                  "summary page 2 has no heading"}),
     [](const ::testing::TestParamInfo<BadPages>& p) { return std::string(p.param.name); });
+
+// A term with a Latin word in it, written as a page marks it (inside the
+// right-to-left embedding of its bullet, its article «الـ» drawn out with a
+// tatweel): its glossary entry reads as the page does, «درجة» first at the
+// right, then «الـ», then «pH» at the left, the tatweel kept.
+TEST(Glossary, ATermWithALatinWordReadsFromTheRightAsItsPageWritesIt) {
+    MemoryAssetStore store;
+    store.add("text/styles.json", embeddedAssets().text("text/styles.json"));
+    const std::string rle = "\u202B", pdf = "\u202C";  // the bullet paragraph's embedding
+    const std::string pages = R"({"timeline": [)" HEADING(1, "أ") R"(, {"frames": [1, 1], "name": "p01Text1", )"
+                              R"("artText": {"box": [470, 300], "kind": "paragraph", "paragraphs": [{"runs": [)"
+                              R"({"style": "summaryBullet", "text": ")" + rle + R"(• "}, )"
+                              R"({"style": "summaryTerm", "text": "درجة الـ pH"}, )"
+                              R"({"style": "summaryBody", "text": ": لكل إنزيم وسط يناسبه.)" + pdf + R"("}]}]}}]})";
+    store.add("summary/pages.json", std::string_view(pages));
+    auto index = indexSummaryPages(store);
+    ASSERT_FALSE(index.isError()) << index.errors()[0].text();
+    ASSERT_EQ(index.value().terms.size(), 1u);
+    EXPECT_EQ(index.value().terms[0].text, "درجة الـ pH") << "as the page writes it";
+
+    const nlohmann::json records = nlohmann::json::parse(studyRecords(index.value()));
+    const nlohmann::json* entry = nullptr;
+    for (const nlohmann::json& c : records["classes"])
+        if (c["class"] == "Glossary_115")
+            for (const nlohmann::json& e : c["timeline"])
+                if (e.value("name", "") == "glossaryTerm001") entry = &e["artText"];
+    ASSERT_NE(entry, nullptr);
+    auto styles = text::Styles::parse(nlohmann::json::parse(embeddedAssets().text("text/styles.json")));
+    ASSERT_FALSE(styles.isError());
+    auto block = text::parseBlock(*entry, styles.value());
+    ASSERT_FALSE(block.isError()) << block.error().text();
+    const nlohmann::json layout = text::layoutJson(text::layoutBlock(block.value(), *realLesson().typefaces));
+    ASSERT_EQ(layout["lines"].size(), 1u);
+    // The layout lists a line's characters left to right as they are drawn
+    // (the embedding's controls among them, drawn by nothing).
+    std::string seen = layout["lines"][0]["text"];
+    for (const std::string control : {"\u202B", "\u202C"})
+        for (size_t at; (at = seen.find(control)) != std::string::npos;) seen.erase(at, control.size());
+    EXPECT_EQ(seen, "pH ـلا ةجرد");
+}
 
 }  // namespace
 }  // namespace lesson::testing

@@ -163,5 +163,36 @@ TEST(TextContent, JustifiedLinesKeepTheirGapsWithinThreeSpaces) {
     std::cout << "widest gap between words of a justified line: " << widest << " spaces, at " << widestAt << "\n";
 }
 
+// No justified line of the lesson reads ragged: every line of a justified
+// paragraph but its last runs from the start edge of its room to the end edge
+// (where spaces alone would open into holes, kashida takes the rest), and the
+// last line stands at the right with its own spacing.
+TEST(TextContent, JustifiedLinesFillTheirRoom) {
+    int lines = 0;
+    for (const auto& [where, j] : shippedBlocks()) {
+        BlockDesc b = block(j);
+        if (b.kind != Kind::Paragraph) continue;
+        Layout l = layoutBlock(b, faces());
+        for (std::size_t k = 0; k < l.lines.size(); ++k) {
+            const Line& line = l.lines[k];
+            const Paragraph& p = b.paragraphs[line.paragraph];
+            if (p.align != Align::Justify) continue;
+            const bool first = k == 0 || l.lines[k - 1].paragraph != line.paragraph;
+            const bool last = k + 1 == l.lines.size() || l.lines[k + 1].paragraph != line.paragraph;
+            if (last) {
+                EXPECT_EQ(p.lastLineAlign, Align::End) << where;
+                EXPECT_NEAR(line.right, l.width - 2 - p.endIndent - (first ? 0 : p.hangingIndent), 1e-6) << where;
+                continue;
+            }
+            ++lines;
+            const std::string text = utf8(line.visual);
+            EXPECT_NEAR(line.left, 2 + p.startIndent + (first ? p.firstLineIndent : 0), 1e-6)
+                << where << ": «" << text << "» reads ragged";
+            EXPECT_NEAR(line.right, l.width - 2 - p.endIndent - (first ? 0 : p.hangingIndent), 1e-6) << where;
+        }
+    }
+    EXPECT_GT(lines, 100);
+}
+
 }  // namespace
 }  // namespace lesson::text

@@ -167,9 +167,11 @@ TEST(TextJustify, WidensOnlyTheSpacesBetweenWords) {
 // How far justification may open a line. Each case is a justified paragraph
 // (last line at the right) laid out against the same paragraph set flush right;
 // `shape` says, line by line, what the justified one must be: 'F' filling the
-// width, 'R' at the right edge with the flush line's own spacing (too loose to
-// justify, or its last line), 'T' filling the width after taking the last word
-// of the line above it (so that line holds one word less than the flush one).
+// width, 'R' at the right edge with the flush line's own spacing (a line of one
+// word, or its last line), 'T' filling the width after taking the last word
+// of the line above it (so that line holds one word less than the flush one),
+// 'K' filling the width with tatweels drawn into its words (too loose for its
+// spaces alone, and no word to take).
 struct JustifyLimitCase {
     const char* name;
     const char* text;
@@ -205,6 +207,13 @@ TEST_P(TextJustifyLimit, NoLineOpensIntoHoles) {
         } else {
             EXPECT_NEAR(l.left, 2, 1e-6) << "stretched to the full width";
         }
+        if (shape[k] == 'K') {
+            EXPECT_EQ(utf8(l.visual), utf8(f.visual)) << "drawn out by kashida, its words as written";
+            std::size_t drawn = 0, plain = 0;
+            for (const LineRun& r : l.runs) drawn += r.glyphs.size();
+            for (const LineRun& r : f.runs) plain += r.glyphs.size();
+            EXPECT_GT(drawn, plain) << "tatweels drawn into its words";
+        }
         if (shape[k] == 'T') {
             EXPECT_EQ(words(l), words(f) + 1) << "took a word from the line above";
             ASSERT_GT(k, 0u);
@@ -220,10 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "ينظم الجهاز العصبى والهرمونات إفراز العصارات الهاضمة فى القناة الهضمية", 300, "FR"},
         JustifyLimitCase{"ALooseLineTakesTheLastWordOfTheLineAbove",
                          "تفرز خلايا فى جدار الاثنى عشر هرمون الكوليسيستوكينين فينبه البنكرياس", 232, "FTR"},
-        JustifyLimitCase{"ALooseLineThatCannotTakeAWordStaysAtTheRight",
-                         "ينظم الجهاز العصبى إفراز العصارات فى الفم والمعدة الكوليسيستوكينين والسكرتين معًا", 300, "FRR"},
+        JustifyLimitCase{"ALooseLineThatCannotTakeAWordIsDrawnOut",
+                         "ينظم الجهاز العصبى إفراز العصارات فى الفم والمعدة الكوليسيستوكينين والسكرتين معًا", 300, "FKR"},
         JustifyLimitCase{"ALineOfOneWordStandsAtTheRightNotTheLeft",
-                         "يفرز جدار الاثنى عشر حين يصله الغذاء الكوليسيستوكينين والسكرتين", 200, "FRRR"}),
+                         "يفرز جدار الاثنى عشر حين يصله الغذاء الكوليسيستوكينين والسكرتين", 200, "FKRR"}),
     lesson::testing::byName);
 
 class TextAlignment : public ::testing::TestWithParam<const char*> {};
@@ -348,6 +357,51 @@ TEST(TextWrap, AWordWiderThanTheLineStandsWholeOnALineOfItsOwn) {
     EXPECT_LE(l.lines[0].right - l.lines[0].left, 46 + 1e-6);
     EXPECT_LE(l.lines[2].right - l.lines[2].left, 46 + 1e-6);
 }
+
+// A one-letter word standing apart (the «و» before a Latin term, the «أ» that
+// names a chlorophyll) never starts or ends a line: at every width it stays on
+// the line of the words on both sides of it.
+struct OneLetterCase {
+    const char* name;
+    const char* text;
+    const char* letter;
+    friend void PrintTo(const OneLetterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextOneLetterWord : public ::testing::TestWithParam<OneLetterCase> {};
+
+TEST_P(TextOneLetterWord, NeverStandsAtALineEdge) {
+    const OneLetterCase& c = GetParam();
+    int wrapped = 0;
+    for (double width = 150; width <= 480; width += 3) {
+        Layout l = lay(blockJson("paragraph", width, 400,
+                                 json::array({para("justify", json::array({run("summaryBody", c.text)}),
+                                                   {{"lastLineAlign", "end"}})})));
+        if (l.lines.size() > 1) ++wrapped;
+        for (const Line& line : l.lines) {
+            std::string t = utf8(line.visual);
+            t.erase(t.find_last_not_of(' ') + 1);
+            t.erase(0, t.find_first_not_of(' '));
+            const std::string first = t.substr(0, t.find(' ')), last = t.substr(t.rfind(' ') + 1);
+            EXPECT_NE(first, c.letter) << "width " << width << ": «" << t << "»";
+            EXPECT_NE(last, c.letter) << "width " << width << ": «" << t << "»";
+        }
+    }
+    EXPECT_GT(wrapped, 50) << "the widths wrap the paragraph";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, TextOneLetterWord,
+    ::testing::Values(
+        OneLetterCase{"WawBeforeALatinTerm",
+                      "فى الجرانا يتحلل الماء ضوئيًا وينطلق الأكسجين ويتكون ATP و NADPH، ثم تثبت دورة كالفن ثانى أكسيد "
+                      "الكربون، وتحتاج إلى ATP و NADPH أيضًا، ويعود ADP و NADP إلى الجرانا",
+                      "و"},
+        OneLetterCase{"TheLetterThatNamesAChlorophyll",
+                      "يمتص كلوروفيل أ الضوء الأحمر والأزرق، ويمتص كلوروفيل ب الضوء الأزرق أكثر، ويوجد كلوروفيل أ "
+                      "فى مركز التفاعل وينقل كلوروفيل ب الطاقة إليه",
+                      "أ"}),
+    lesson::testing::byName);
 
 TEST(TextWrap, SpacesAtAWrapHangPastTheEdge) {
     Layout l = lay(blockJson("paragraph", 420, 120, json::array({para("start", json::array({run("stem", kLongStem)}))})));
