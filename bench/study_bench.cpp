@@ -94,6 +94,28 @@ void BM_ContentsOpenFirstVisit(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentsOpenFirstVisit)->ArgsProduct({{1024, 3840}, {1, 17}})->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Each iteration a revisit: untimed, `away` leaves the screen, the frame is
+// drawn and held a tick; timed, `back` shows the screen again and its frame is
+// drawn. rasters_made: the rasters each revisit made (0 is the goal).
+void timeRevisits(benchmark::State& state, Run& run, const std::string& away, const std::string& back) {
+    double made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool ok = run.step("tick 1") && run.step(away);
+        run.draw();
+        ok = ok && run.step("tick 1");
+        double before = run.rastersMade();
+        state.ResumeTiming();
+        if (!ok || !run.step(back)) {
+            state.SkipWithError(("could not revisit with " + back).c_str());
+            return;
+        }
+        run.draw();
+        made += run.rastersMade() - before;
+    }
+    state.counters["rasters_made"] = benchmark::Counter(made, benchmark::Counter::kAvgIterations);
+}
+
 // The contents opened again from the same page, after going back from them.
 void BM_ContentsOpenRevisit(benchmark::State& state) {
     Run run(int(state.range(0)));
@@ -102,22 +124,7 @@ void BM_ContentsOpenRevisit(benchmark::State& state) {
         return;
     }
     run.draw();
-    double before = 0, made = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bool ok = run.step("tick 1") && run.step("click contents/Back");
-        run.draw();
-        ok = ok && run.step("tick 1");
-        before = run.rastersMade();
-        state.ResumeTiming();
-        if (!ok || !run.step("click summary/Contents")) {
-            state.SkipWithError("could not open the contents again");
-            return;
-        }
-        run.draw();
-        made += run.rastersMade() - before;
-    }
-    state.counters["rasters_made"] = benchmark::Counter(made, benchmark::Counter::kAvgIterations);
+    timeRevisits(state, run, "click contents/Back", "click summary/Contents");
 }
 BENCHMARK(BM_ContentsOpenRevisit)->Arg(1024)->Arg(3840)->Unit(benchmark::kMillisecond);
 
@@ -156,22 +163,7 @@ void BM_ContentsJumpRevisit(benchmark::State& state) {
         return;
     }
     run.draw();
-    double before = 0, made = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bool ok = run.step("tick 1") && run.step("click summary/Contents");
-        run.draw();
-        ok = ok && run.step("tick 1");
-        before = run.rastersMade();
-        state.ResumeTiming();
-        if (!ok || !run.step(entry(page))) {
-            state.SkipWithError("could not jump to the page again");
-            return;
-        }
-        run.draw();
-        made += run.rastersMade() - before;
-    }
-    state.counters["rasters_made"] = benchmark::Counter(made, benchmark::Counter::kAvgIterations);
+    timeRevisits(state, run, "click summary/Contents", entry(page));
 }
 BENCHMARK(BM_ContentsJumpRevisit)->ArgsProduct({{1024, 3840}, {1, 17, 36}})->Unit(benchmark::kMillisecond);
 

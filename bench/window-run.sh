@@ -10,7 +10,7 @@
 # (--floor, by default lesson_floor_window beside the binary: the first exercise
 # page drawn with the same libraries and faces in the same SDL window, presented,
 # then it exits), reported as processor time to the first present, lesson / floor.
-# --pages: only the summary's page changes at 3840 x 2160 (each change's frame);
+# --pages: only the summary's and the exercises' page changes at 3840 x 2160 (each change's frame);
 # --drag: only a window dragged from 1024 x 768 to 1920 x 1080: 30 ms a step on the menu,
 #   then at 60 sizes a second there and back three times, on the menu and on a summary page
 #   (frames during it, peak memory).
@@ -254,36 +254,44 @@ def resizes(count):
     print(f"  {count} resizes, then 1024 x 768: RSS {run.status('VmRSS'):.0f} MiB (peak {run.status('VmHWM'):.0f})")
     run.quit()
 
-SUMMARY, SUMMARY_NEXT = (740, 596), (948, 726)
+# The main menu's Summary button; Next on the summary's and the exercises'
+# bottom bars (Previous stands to its right).
+SUMMARY, NEXT = (740, 596), (843, 726)
 
 def percentile(values, p):
     v = sorted(values)
     return v[min(len(v) - 1, int(p * (len(v) - 1) + 0.5))] if v else float("nan")
 
-def summary_pages(size, count):
-    # Each page change of the summary, first visits: the heaviest draw among
-    # the frames presented in the half second after the click on Next.
+def page_changes(size, quick):
+    # Each page change of the summary and of the exercises, first visits: the
+    # heaviest frame (draw + present) presented in the half second after the
+    # click on Next.
     run = Lesson()
     time.sleep(0.3)
     run.resize(*size)
     time.sleep(5.0)
-    t0 = time.monotonic()
-    run.click(*SUMMARY)
-    time.sleep(1.5)
-    changes = []
-    for _ in range(count):
-        t0 = time.monotonic()
-        run.click(*SUMMARY_NEXT)
-        time.sleep(0.5)
-        fr = frames_between(run, t0, t0 + 0.5)
-        if fr:
-            changes.append(max(f[2] + f[3] for f in fr))
-    if changes:
-        over = sum(1 for c in changes if c > 16)
-        print(f"  {len(changes)} summary page changes at {size[0]} x {size[1]}, frame draw + present: median "
-              f"{percentile(changes, 0.5):.1f} ms, p90 {percentile(changes, 0.9):.1f}, max {max(changes):.1f}; "
-              f"over 16 ms: {over}; peak {run.status('VmHWM'):.0f} MiB")
-        print("    " + " ".join(f"{c:.1f}" for c in changes))
+    for name, button, count in (("summary", SUMMARY, 12 if quick else 35),
+                                ("exercise", EXERCISES, 8 if quick else 27)):
+        run.click(*button)
+        time.sleep(1.5)
+        changes = []
+        for _ in range(count):
+            t0 = time.monotonic()
+            run.click(*NEXT)
+            time.sleep(0.5)
+            fr = frames_between(run, t0, t0 + 0.5)
+            if fr:
+                changes.append(max(f[2] + f[3] for f in fr))
+        if changes:
+            over = sum(1 for c in changes if c > 16)
+            print(f"  {len(changes)} of {count} {name} page changes at {size[0]} x {size[1]}, frame draw + present: "
+                  f"median {percentile(changes, 0.5):.1f} ms, p90 {percentile(changes, 0.9):.1f}, "
+                  f"max {max(changes):.1f}; over 16 ms: {over}; peak so far {run.status('VmHWM'):.0f} MiB")
+            print("    " + " ".join(f"{c:.1f}" for c in changes))
+        else:
+            print(f"  {name} page changes at {size[0]} x {size[1]}: no frame presented after a click on Next")
+        run.click(*MAIN_BUTTON)
+        time.sleep(2.2)
     run.quit()
 
 def drag(size_from, size_to, steps, period=0.03, screen=None, there_and_back=1):
@@ -368,7 +376,7 @@ if only == "startup":
     startup("no sound device", {}, 3 if quick else 15)
     sys.exit(0)
 if only == "pages":
-    summary_pages((3840, 2160), 12 if quick else 35)
+    page_changes((3840, 2160), quick)
     sys.exit(0)
 if only == "drag":
     for _ in range(2 if quick else 3):
@@ -386,7 +394,7 @@ trips((3840, 2160), 20 if quick else 200)
 resizes(30 if quick else 150)
 drag((1024, 768), (1920, 1080), 40)
 drag((1024, 768), (1920, 1080), 60, 1 / 60, "summary", 3)
-summary_pages((3840, 2160), 12 if quick else 35)
+page_changes((3840, 2160), quick)
 print("start-up")
 startup("no sound device", {}, 3 if quick else 9)
 startup("dummy sound driver", {"SDL_AUDIODRIVER": "dummy"}, 3 if quick else 9)

@@ -52,10 +52,6 @@ bool parseCount(const std::string& s, long& v) {
 
 }  // namespace
 
-ErrorOr<void> writePngReplacing(cairo_surface_t* surface, const std::string& path) {
-    return writeFileReplacing(path, [surface](std::FILE* out) { return writePng(surface, out); });
-}
-
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -242,40 +238,46 @@ ErrorOr<void> Driver::key(const Args& a) {
     return {};
 }
 
-cairo_surface_t* Driver::frame() {
-    // One block of pixels for every frame of the run, as a window keeps its
-    // own: a 3840 x 2160 frame is 32 MiB, whose pages a new surface would fault
-    // in again at every draw; it grows only, so resizes reuse it. Each draw
-    // paints every pixel.
-    cairo_surface_t* s = frame_.surface();
-    if (!s || cairo_image_surface_get_width(s) != width_ || cairo_image_surface_get_height(s) != height_)
-        s = frame_.at(width_, height_);
-    if (!s) return nullptr;
+cairo_surface_t* Driver::band() {
+    // A band of rows, not a surface of the whole frame (at 3840 x 2160 that is
+    // 32 MiB): the frame is drawn a band at a time and a screenshot is written
+    // row by row as the bands come. About 2 MiB, kept while the width stays.
+    if (!band_ || cairo_image_surface_get_width(band_.get()) != width_) {
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_);
+        int rows = std::clamp(int((std::size_t(2) << 20) / std::size_t(stride)), 16, 8192);
+        band_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, rows));
+        if (cairo_surface_status(band_.get()) != CAIRO_STATUS_SUCCESS) band_.reset();
+    }
+    return band_.get();
+}
+
+ErrorOr<void> Driver::drawFrame(const std::function<bool(cairo_surface_t* band, int rows)>& take) {
+    cairo_surface_t* b = band();
+    if (!b) return Error{"", "no memory for a frame of " + std::to_string(width_) + " x " + std::to_string(height_)};
     resizing_.settle(nowMs());
     std::size_t dropped = renderer_.art().droppedBytes();
-    cairo_t* cr = cairo_create(s);
-    resizing_.draw(cr, *stage_);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
+    bool whole = true;
+    resizing_.drawInBands(b, *stage_, [&](int, int rows) { return whole = take(b, rows); });
     stage_->clearDirty();
     // Rasters the cache gave up leave free pages in the heap, which the
     // allocator keeps unless asked (the window asks too).
     if (renderer_.art().droppedBytes() != dropped) malloc_trim(0);
-    return s;
+    if (!whole) return Error{"", "the frame was not written whole"};
+    return {};
 }
 
 ErrorOr<void> Driver::screenshot(const Args& a) {
-    cairo_surface_t* s = frame();
-    if (!s) return Error{"", "no memory for a frame of " + std::to_string(width_) + " x " + std::to_string(height_)};
-    return writePngReplacing(s, a[0]);
+    if (!band()) return Error{"", "no memory for a frame of " + std::to_string(width_) + " x " + std::to_string(height_)};
+    return writeFileReplacing(a[0], [&](std::FILE* out) {
+        PngRows png(out, width_, height_);
+        bool drawn = !drawFrame([&](cairo_surface_t* band, int rows) { return png.add(band, rows); }).isError();
+        return png.finish() && drawn;
+    });
 }
 
 // Draws one frame at the frame size without writing it: what a window
 // would show, for measuring.
-ErrorOr<void> Driver::draw() {
-    if (!frame()) return Error{"", "no memory for a frame of " + std::to_string(width_) + " x " + std::to_string(height_)};
-    return {};
-}
+ErrorOr<void> Driver::draw() { return drawFrame([](cairo_surface_t*, int) { return true; }); }
 
 int Driver::runScript(std::istream& script, std::ostream& err) {
     std::string line;

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -59,24 +60,25 @@ private:
     ErrorOr<void> layout(const std::string& path);
     // The centre of the control at `path`, in stage coordinates.
     ErrorOr<std::pair<double, double>> pointerAt(const std::string& path);
-    // A frame of the stage at the frame size (the run's one block of frame
-    // pixels, kept); null when there is no memory for it.
-    cairo_surface_t* frame();
+    // Draws a frame of the stage at the frame size, handing each band of rows
+    // to `take` as it is drawn (false from it stops the frame). An error when
+    // there is no memory for a band, or the frame was stopped.
+    ErrorOr<void> drawFrame(const std::function<bool(cairo_surface_t* band, int rows)>& take);
+    // The run's one band surface at the frame's width; null without memory for it.
+    cairo_surface_t* band();
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    };
 
     std::ostream& out_;
     int width_, height_;
     std::unique_ptr<Stage> stage_;
     Renderer renderer_;
     ResizeSettling resizing_{renderer_};
-    FramePixels frame_;
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> band_;
 };
 
 // Parses "WxH" into a pixel size of at least 1 x 1 and at most 8192 x 8192 (a 256 MB frame).
 bool parseSize(const std::string& text, int& width, int& height);
-
-// Writes `surface` as a PNG at `path` by the rules of writeFileReplacing:
-// only a regular file is replaced (a link's target, in its own directory),
-// only whole; anything else standing there is refused and left as it was.
-ErrorOr<void> writePngReplacing(cairo_surface_t* surface, const std::string& path);
 
 }  // namespace lesson

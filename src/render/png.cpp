@@ -1,7 +1,6 @@
 #include "render/png.h"
 
-#include <zlib.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -48,52 +47,73 @@ void scanline(const std::uint32_t* row, const std::uint32_t* above, int w, std::
 // is written out as an IDAT chunk whenever it fills: no copy of the whole
 // picture is made, so a screenshot costs no more memory than a row and the
 // buffer.
+PngRows::PngRows(std::FILE* out, int width, int height)
+    : out_(out), width_(width), height_(height), row_(1 + 3 * std::size_t(width)), packed_(std::size_t(1) << 16),
+      above_(std::size_t(width)) {
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ok_ = std::fwrite(signature, 1, 8, out_) == 8;
+    std::vector<std::uint8_t> header;
+    put32(header, std::uint32_t(width));
+    put32(header, std::uint32_t(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    chunk(out_, "IHDR", header.data(), header.size(), ok_);
+    open_ = deflateInit(&z_, 1) == Z_OK;
+    ok_ = ok_ && open_;
+    z_.next_out = packed_.data();
+    z_.avail_out = uInt(packed_.size());
+}
+
+PngRows::~PngRows() {
+    if (open_) deflateEnd(&z_);
+}
+
+bool PngRows::drain(int flush) {
+    int status = Z_OK;
+    do {
+        status = deflate(&z_, flush);
+        if (status == Z_STREAM_ERROR) return false;
+        if (z_.avail_out == 0 || status == Z_STREAM_END) {
+            chunk(out_, "IDAT", packed_.data(), packed_.size() - z_.avail_out, ok_);
+            z_.next_out = packed_.data();
+            z_.avail_out = uInt(packed_.size());
+        }
+    } while (z_.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    return true;
+}
+
+bool PngRows::add(cairo_surface_t* band, int rows) {
+    if (!ok_) return false;
+    if (cairo_image_surface_get_format(band) != CAIRO_FORMAT_RGB24 || cairo_image_surface_get_width(band) < width_ ||
+        rows < 0 || rows > cairo_image_surface_get_height(band) || rows > height_ - done_)
+        return ok_ = false;
+    cairo_surface_flush(band);
+    const int stride = cairo_image_surface_get_stride(band);
+    const unsigned char* data = cairo_image_surface_get_data(band);
+    for (int y = 0; y < rows && ok_; ++y, ++done_) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+        scanline(line, done_ ? above_.data() : nullptr, width_, row_.data());
+        std::copy(line, line + width_, above_.begin());
+        z_.next_in = row_.data();
+        z_.avail_in = uInt(row_.size());
+        ok_ = drain(Z_NO_FLUSH);
+    }
+    return ok_;
+}
+
+bool PngRows::finish() {
+    if (!open_) return false;
+    ok_ = ok_ && done_ == height_ && drain(Z_FINISH);
+    deflateEnd(&z_);
+    open_ = false;
+    chunk(out_, "IEND", nullptr, 0, ok_);
+    return ok_;
+}
+
 bool writePng(cairo_surface_t* surface, std::FILE* out) {
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-
-    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    bool ok = std::fwrite(signature, 1, 8, out) == 8;
-    std::vector<std::uint8_t> header;
-    put32(header, std::uint32_t(w));
-    put32(header, std::uint32_t(h));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
-    chunk(out, "IHDR", header.data(), header.size(), ok);
-
-    z_stream z{};
-    if (deflateInit(&z, 1) != Z_OK) return false;
-    std::vector<std::uint8_t> row(1 + 3 * std::size_t(w)), packed(std::size_t(1) << 16);
-    z.next_out = packed.data();
-    z.avail_out = uInt(packed.size());
-    auto drain = [&](int flush) {
-        int status = Z_OK;
-        do {
-            status = deflate(&z, flush);
-            if (status == Z_STREAM_ERROR) return false;
-            if (z.avail_out == 0 || status == Z_STREAM_END) {
-                chunk(out, "IDAT", packed.data(), packed.size() - z.avail_out, ok);
-                z.next_out = packed.data();
-                z.avail_out = uInt(packed.size());
-            }
-        } while (z.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-        return true;
-    };
-    bool deflated = true;
-    for (int y = 0; y < h && deflated; ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
-        const auto* above = y ? reinterpret_cast<const std::uint32_t*>(data + std::size_t(y - 1) * stride) : nullptr;
-        scanline(line, above, w, row.data());
-        z.next_in = row.data();
-        z.avail_in = uInt(row.size());
-        deflated = drain(Z_NO_FLUSH);
-    }
-    deflated = deflated && drain(Z_FINISH);
-    deflateEnd(&z);
-    chunk(out, "IEND", nullptr, 0, ok);
-    return ok && deflated;
+    PngRows png(out, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+    png.add(surface, cairo_image_surface_get_height(surface));
+    return png.finish();
 }
 
 bool writePng(cairo_surface_t* surface, const std::string& file) {

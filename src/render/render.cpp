@@ -130,10 +130,37 @@ struct Renderer::Drawing final : StageVisitor {
 void Renderer::drawStage(cairo_t* cr, const Stage& stage, const cairo_matrix_t& m, bool printing) {
     Drawing drawing(*this, cr, stage, printing);
     walkShown(stage, m, !printing, drawing);
-    art_.endFrame();
 }
 
 void Renderer::draw(cairo_t* cr, const Stage& stage, int width, int height) {
+    paintFrame(cr, stage, width, height);
+    art_.endFrame();
+}
+
+void Renderer::drawInBands(cairo_surface_t* band, const Stage& stage, int width, int height,
+                           const std::function<bool(int y0, int rows)>& take) {
+    const int rows = cairo_image_surface_get_height(band);
+    for (int y0 = 0; y0 < height && rows > 0; y0 += rows) {
+        const int n = std::min(rows, height - y0);
+        // The frame moved up by whole pixels: every artwork, glyph and edge
+        // lands on the same pixel grid, so each row comes out as draw's. What
+        // lies wholly outside the band is not drawn at all.
+        cairo_t* cr = cairo_create(band);
+        cairo_rectangle(cr, 0, 0, width, n);
+        cairo_clip(cr);
+        cairo_translate(cr, 0, -y0);
+        const std::vector<PixelRect> only{{0, 0, width, n}};
+        cull_ = &only;
+        paintFrame(cr, stage, width, height);
+        cull_ = nullptr;
+        cairo_destroy(cr);
+        cairo_surface_flush(band);
+        if (!take(y0, n)) break;
+    }
+    art_.endFrame();
+}
+
+void Renderer::paintFrame(cairo_t* cr, const Stage& stage, int width, int height) {
     cairo_save(cr);
     cairo_matrix_t m = stageToTarget(width, height);
     // The letterbox bands in black, the stage in white: each pixel painted
@@ -167,6 +194,7 @@ void Renderer::drawForPrint(cairo_t* cr, const Stage& stage) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     drawStage(cr, stage, m, true);
+    art_.endFrame();
     cairo_restore(cr);
 }
 

@@ -41,6 +41,13 @@ public:
 
     // Draws the whole stage onto a target of `width` x `height` device pixels.
     void draw(cairo_t* cr, const Stage& stage, int width, int height);
+    // Draws the same frame a band of rows at a time into `band` (an image
+    // surface at least `width` wide; its height is the band's): `take(y0, rows)`
+    // is handed each band as soon as its rows y0 .. y0 + rows - 1 are drawn, and
+    // stops the frame by returning false. The pixels are those of `draw`, with
+    // no surface of the whole frame.
+    void drawInBands(cairo_surface_t* band, const Stage& stage, int width, int height,
+                     const std::function<bool(int y0, int rows)>& take);
     // Draws the stage for print, in the current user space taken as the
     // stage's own (1024 x 768, no letterbox): what the learner sees, less the
     // controls that only act on the screen. Every button but the choices of a
@@ -79,6 +86,8 @@ private:
     // Draws what the stage shows under `m`; for print, without the focus ring
     // and the buttons that only act on the screen.
     void drawStage(cairo_t* cr, const Stage& stage, const cairo_matrix_t& m, bool printing);
+    // draw's picture, not yet ending the frame (a frame drawn in bands is one frame).
+    void paintFrame(cairo_t* cr, const Stage& stage, int width, int height);
     // What a group can cover, in its own coordinates.
     Box groupBounds(const Stage& stage, const Visit& group);
     // What an art or text element can cover, in its own coordinates, with

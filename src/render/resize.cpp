@@ -1,5 +1,6 @@
 #include "render/resize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -111,7 +112,6 @@ void ResizeSettling::endHeld() {
 void ResizeSettling::paintHeld(cairo_t* cr) const {
     cairo_surface_t* held = held_.surface();
     cairo_save(cr);
-    cairo_identity_matrix(cr);
     cairo_matrix_t m = stageToTarget(width_, height_);
     // The bands first, as an exact frame paints them, then the stage's
     // rectangle from the held picture, its stage mapped onto this one.
@@ -182,6 +182,30 @@ void ResizeSettling::draw(cairo_t* cr, const Stage& stage) {
     cairo_surface_flush(held_.surface());
     targetFresh_ = false;
     paintHeld(cr);
+}
+
+void ResizeSettling::drawInBands(cairo_surface_t* band, const Stage& stage,
+                                  const std::function<bool(int y0, int rows)>& take) {
+    if (phase_ != Phase::Resizing) {
+        renderer_.drawInBands(band, stage, width_, height_, take);
+        if (phase_ == Phase::Returned) endHeld();
+        return;
+    }
+    cairo_t* hc = cairo_create(held_.surface());
+    renderer_.draw(hc, stage, exactWidth_, exactHeight_);
+    cairo_destroy(hc);
+    cairo_surface_flush(held_.surface());
+    targetFresh_ = false;
+    const int rows = cairo_image_surface_get_height(band);
+    for (int y0 = 0; y0 < height_ && rows > 0; y0 += rows) {
+        const int n = std::min(rows, height_ - y0);
+        cairo_t* cr = cairo_create(band);
+        cairo_translate(cr, 0, -y0);
+        paintHeld(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(band);
+        if (!take(y0, n)) break;
+    }
 }
 
 bool ResizeSettling::prepareAhead(const Stage& stage, const std::function<bool()>& more) {

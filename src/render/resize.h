@@ -75,6 +75,8 @@ public:
     std::vector<PixelRect> drawChanges(cairo_t* cr, const Stage& stage);
     // Draws the whole target (the headless driver's frames).
     void draw(cairo_t* cr, const Stage& stage);
+    // The same, a band of rows at a time, as Renderer::drawInBands.
+    void drawInBands(cairo_surface_t* band, const Stage& stage, const std::function<bool(int y0, int rows)>& take);
     // Makes ready what the coming frames need, at the size they are drawn at.
     bool prepareAhead(const Stage& stage, const std::function<bool()>& more);
 
@@ -92,7 +94,7 @@ private:
         Returned,  // still again at the held size: the held picture is exact there
     };
     // Paints the held picture onto the whole target, scaled stage to stage,
-    // the letterbox bands black.
+    // the letterbox bands black; the current matrix maps the target's pixels.
     void paintHeld(cairo_t* cr) const;
     // Leaves the held picture (after the target has its exact picture).
     void endHeld();
