@@ -85,6 +85,20 @@ TEST(ButtonFace, DimmedNextShowsItsUpLabelAfterTheRelease) {
     EXPECT_EQ(std::find(blocks.begin(), blocks.end(), faceBlock(next, Face::Over)), blocks.end()) << blocks.dump();
 }
 
+// The state lists text blocks as blocks and named artwork texts as artwork texts,
+// never one as the other: the summary's imprint lines are blocks only.
+TEST(StageState, ListsBlocksAndArtworkTextsApart) {
+    Session s;
+    s.run({"click s", "tick 2"});
+    nlohmann::json state = s.state();
+    std::vector<std::string> blocks = state["blocks"], texts = state["art_texts"];
+    ASSERT_FALSE(texts.empty());
+    for (const std::string& line : sceneBlocks("LessonRoot", "summary")) {
+        EXPECT_NE(std::find(blocks.begin(), blocks.end(), line), blocks.end()) << line;
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+    }
+}
+
 // A dimmed control swallows the pointer: neither its press nor its click
 // handlers run, whatever they check themselves.
 TEST(InactiveControl, RunsNoHandlerOnItsPressOrClick) {
