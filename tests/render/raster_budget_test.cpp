@@ -76,9 +76,10 @@ TEST_P(RasterBudget, TripsThroughTheContentsRemakeNoRaster) {
 
 // While a summary page is read, the time between ticks makes the next page's
 // pictures, giving up for them only rasters the target does not show: the
-// press on Next then draws its page without making a raster (at 3840 x 2160,
-// where the backdrop, the shown page's and the next page's pictures fit the
-// budget together), and nothing shown was given up for it.
+// press on Next then draws its page without making a raster (at 3840 x 2160
+// for 25 of the 35: the backdrop is kept packed, so the shown page's and the
+// next page's pictures fit the budget beside it where pictures kept from
+// earlier pages leave room), and nothing shown was given up for it.
 TEST_P(RasterBudget, TheNextPageIsMadeReadyWhileAPageIsRead) {
     const TargetSize& t = GetParam();
     std::ostringstream out;
@@ -116,7 +117,7 @@ TEST_P(RasterBudget, TheNextPageIsMadeReadyWhileAPageIsRead) {
 INSTANTIATE_TEST_SUITE_P(ThreeStageSizes, RasterBudget,
                          ::testing::Values(TargetSize{"StageSize", 1024, 768, 35},
                                            TargetSize{"FullHd", 1920, 1080, 35},
-                                           TargetSize{"FourK", 3840, 2160, 16}),
+                                           TargetSize{"FourK", 3840, 2160, 25}),
                          testing::byName);
 
 }  // namespace
