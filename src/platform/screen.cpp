@@ -118,8 +118,10 @@ void Screen::present(Stage& stage) {
     SDL_UpdateWindowSurfaceRects(window_, sdl.data(), int(sdl.size()));
     presentMs_ = msSince(start);
     // Buffers of an earlier window size, or rasters the cache gave up, leave
-    // free pages in the heap that the allocator keeps unless asked.
-    if (fresh || renderer_.art().droppedBytes() != dropped) malloc_trim(0);
+    // free pages in the heap that the allocator keeps unless asked. While the
+    // size keeps changing nothing of the heap is given up: the time is saved
+    // for the frames, and the end of the resize asks.
+    if ((fresh && !resizing_.resizing()) || renderer_.art().droppedBytes() != dropped) malloc_trim(0);
 }
 
 void Screen::prepareAhead(const Stage& stage, const std::function<bool()>& more) {
