@@ -88,7 +88,7 @@ VIEWERS = [
         # The title is a fixed-width paragraph block with an empty second paragraph.
     },
     {
-        "class": "Pictuer20_83", "page": 20, "place": [30, 160], "size": [964, 508],
+        "class": "Pictuer20_83", "page": 20, "place": [30, 136], "size": [964, 532],
         "scheme": True,
     },
     {
@@ -124,6 +124,8 @@ VIEWERS = [
         "art": [("p35-absorption-routes.svg", None)],
     },
 ]
+# The viewer whose picture is the page-20 scheme.
+SCHEME_VIEWER = next(v for v in VIEWERS if v.get("scheme"))
 
 # -- blocks ------------------------------------------------------------------------------
 
@@ -302,10 +304,11 @@ def scheme_svg(boxes, names, texts):
             lines.append(f'M{dx:.1f} {split:.1f} L{dx:.1f} {frame(d)[1] - 1:.1f}')
             heads.append(arrow_to(dx, frame(d)[1] - 1))
 
+    w, h = SCHEME_VIEWER["size"]  # the scheme fills the viewer's place
     return (
         '<?xml version="1.0" encoding="UTF-8"?>\n'
         '<!-- Written by scripts/make-digestion-viewers.py from content/summary/viewers/labels.json: edit that and run scripts/regen.sh, not this file. -->\n'
-        '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="964" height="508" viewBox="0 0 964 508">\n'
+        f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
         '  <!-- The kinds of digestion as a scheme: digestion is mechanical (teeth and the muscles of the\n'
         '       gut wall break food up and mix it with the digestive juices) and chemical (enzymes break\n'
         '       complex food down into simple substances that can be absorbed). The words are text blocks\n'

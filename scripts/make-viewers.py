@@ -626,7 +626,7 @@ def p08b():
     # right: the leaf on the plant in light, a strip of black paper across it
     body.append(leaf_blade(rx, cy, w, h, "#66bb6a"))
     body.append(f'<g id="strip"><rect x="{rx - w / 2}" y="{cy - 14}" width="{w}" height="28" rx="3" fill="#263238"/></g>')
-    body.append(sun(450, 52, 14, 10, 8))
+    body.append(sun(440, 46, 12, 10, 7))  # clear of the picture's right border and of the leaf
     # the step between: boiled, then tested with iodine
     body.append(flow(f"M{rx - 56} {cy} L{lx + 56} {cy}", "#8d6e63", 4, (lx + 52, cy, 180), 12))
     # a dropper of iodine solution
@@ -697,9 +697,10 @@ def water_molecule(x, y, oxygen, ident=""):
             f'<circle{ident} cx="{x}" cy="{y}" r="7.5" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>')
 
 
-def co2_molecule(x, y, oxygen):
+def co2_molecule(x, y, oxygen, ident=""):
+    ident = f' id="{ident}"' if ident else ""
     return (f'<circle cx="{x - 13}" cy="{y}" r="7" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>'
-            f'<circle cx="{x + 13}" cy="{y}" r="7" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>'
+            f'<circle{ident} cx="{x + 13}" cy="{y}" r="7" fill="{oxygen}" stroke="#424242" stroke-width="1.2"/>'
             f'<circle cx="{x}" cy="{y}" r="6.5" fill="#424242"/>')
 
 
@@ -730,7 +731,8 @@ def collecting_setup(top, water_o, co2_o, gas, ids):
                f'L{bx1 - 8} {bottom} Q{bx1} {bottom} {bx1} {bottom - 8} L{bx1} {rim + 5} L{bx1 + 5} {rim}" fill="none" '
                f'stroke="#455a64" stroke-width="3" stroke-linejoin="round"/>')
     out.append(water_molecule(186, water + 30, water_o, ids.get("heavy", "")) + water_molecule(296, water + 48, water_o)
-               + f'<g id="{ids["co2"]}">{co2_molecule(190, water + 80, co2_o)}</g>' + co2_molecule(292, water + 16, co2_o))
+               + f'<g id="{ids["co2"]}">{co2_molecule(190, water + 80, co2_o)}</g>'
+               + co2_molecule(292, water + 16, co2_o, ids.get("heavy-co2", "")))
     return "".join(out)
 
 
@@ -740,7 +742,8 @@ def p11():
     # above: the water carries oxygen-18; below: the carbon dioxide does
     body = [collecting_setup(52, HEAVY, NORMAL, HEAVY, {"algae": "algae", "gas": "gas-heavy", "co2": "co2-a",
                                                           "heavy": "o18"}),
-            collecting_setup(316, NORMAL, HEAVY, NORMAL, {"algae": "algae-b", "gas": "gas-normal", "co2": "co2-b"})]
+            collecting_setup(316, NORMAL, HEAVY, NORMAL, {"algae": "algae-b", "gas": "gas-normal", "co2": "co2-b",
+                                                            "heavy-co2": "o18-b"})]
     for cy in (150, 414):
         body.append(f'<g id="{"lamp" if cy == 150 else "lamp-b"}">{sun(414, cy, 16, 10, 9)}</g>')
         for dy in (-10, 24):

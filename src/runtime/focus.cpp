@@ -174,8 +174,7 @@ void Focus::useKeyboard(Stage& stage) {
 void Focus::set(Stage& stage, Button* button) {
     useKeyboard(stage);
     if (held() == button) return;
-    focused_.reset();
-    if (button) focused_ = button->shared_from_this();
+    focused_ = button ? button->shared_from_this() : std::shared_ptr<DisplayObject>();
     stage.invalidate();
 }
 

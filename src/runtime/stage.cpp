@@ -228,15 +228,16 @@ nlohmann::json focusReads(const Button* b) {
     if (!b) return nullptr;
     std::u32string words;
     for (const Element& e : b->cls().faces[int(b->face())]) {
-        if (!e.block || (e.kind != ElementKind::Block && e.kind != ElementKind::ArtText)) continue;
+        if (!e.block) continue;  // only a text block or an artwork text has one
         for (const text::Paragraph& p : e.block->paragraphs) {
             if (!words.empty()) words += U' ';
             for (const text::Run& r : p.runs) words += r.text;
         }
     }
     std::string out = text::encodeUtf8(words);
-    const Clip* holder = b->parent();
-    if (std::string note = holder && holder->behaviour() ? holder->behaviour()->focusNote(*b) : ""; !note.empty())
+    // A control always has a holder (the root is a clip); a holder with a behaviour may add a note.
+    const Behaviour* owner = b->parent()->behaviour();
+    if (std::string note = owner ? owner->focusNote(*b) : ""; !note.empty())
         out += (out.empty() ? "" : " ") + note;
     return out.empty() ? nlohmann::json(nullptr) : nlohmann::json(out);
 }

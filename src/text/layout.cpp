@@ -33,7 +33,7 @@ struct PendingLine {
     Line line;
     bool first, last;  // first / last line of its paragraph
     Indents indents;
-    bool loose = false;  // a justified line left unstretched: too little text to fill it
+    bool loose;  // a justified line left unstretched: too little text to fill it
 };
 
 // A justified paragraph's last line, and a line too loose to justify, take the last line's alignment.

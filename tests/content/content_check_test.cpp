@@ -247,6 +247,13 @@ const BadContent kWrongTypes[] = {
     {"WaitFrameIsAString", kBad,
      record(R"({"class": "Bad_1", "type": "clip", "behaviour": "AnswerWidget", "params": {"waitFrame": "2"}, "frames": 20})"),
      "bad/f.json#/classes/0/params/waitFrame: waitFrame must be a frame before the correct-answer segment"},
+    // The wait holds before the right answer's animation starts (frame 5), never on it.
+    {"WaitFrameOnTheCorrectAnswerSegment", kBad,
+     record(R"({"class": "Bad_1", "type": "clip", "behaviour": "AnswerWidget", "params": {"waitFrame": 5}, "frames": 20})"),
+     "bad/f.json#/classes/0/params/waitFrame: waitFrame must be a frame before the correct-answer segment (1 to 4)"},
+    {"WaitFrameOfZero", kBad,
+     record(R"({"class": "Bad_1", "type": "clip", "behaviour": "AnswerWidget", "params": {"waitFrame": 0}, "frames": 20})"),
+     "bad/f.json#/classes/0/params/waitFrame: waitFrame must be a frame before the correct-answer segment (1 to 4)"},
     {"AnswerRowIsNotAChoiceRow", kBad,
      clip(R"({"child": "w", "class": "ASS_12", "args": {"rows": {"MQ_True": 2, "MQ_A": 3, "MQ_B": 5}}})", 1),
      "bad/f.json#/classes/0/timeline/0/args/rows/MQ_True: rows/MQ_True must be a choice row: 1, 3 or 5"},
@@ -464,6 +471,17 @@ TEST(ContentCheck, APageTextBecomesOneArtworkTextPerFrame) {
         std::u32string digits = frame < 10 ? std::u32string(1, U'\u0660' + frame) : std::u32string(U"\u0661").append(1, U'\u0660' + frame - 10);
         EXPECT_EQ(e.block->paragraphs[0].runs[0].text, digits + U" من \u0661\u0662") << "frame " << frame;
     }
+}
+
+// The wait may hold on any frame before the right answer's animation: the first
+// and the last of them are accepted as the shipped 2 is.
+TEST(ContentCheck, AWaitFrameFromOneToFourIsAccepted) {
+    for (const char* frame : {"1", "4"})
+        EXPECT_EQ(errorsFor(contentWith("exercises/widget.json",
+                                        edited("exercises/widget.json", R"("waitFrame": 2)",
+                                               std::string(R"("waitFrame": )") + frame))),
+                  "")
+            << "waitFrame " << frame;
 }
 
 TEST(ContentCheck, ALabelObjectIsAccepted) {

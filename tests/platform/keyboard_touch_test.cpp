@@ -156,6 +156,46 @@ TEST(Keyboard, EnterOnTheExercisesButtonOpensThemAndFocusesTheFirstRow) {
     EXPECT_EQ(focusOf(s), buttonOnRow(s, 1));
 }
 
+int pageOf(Session& s);
+
+// A clip without a behaviour (a decoration) standing before a screen's own clips
+// hides none of the screen's keyboard roles: the focus it gives on entry, the
+// controls Tab goes round (in the screen's declared sequence) and the page Page
+// Down turns to are those of the screen without it.
+struct DecoratedCase {
+    const char* name;
+    const char* scene;      // where the decoration stands, first of the root's timeline
+    int tabs;               // Tab presses on the menu that reach the button opening the screen
+    friend void PrintTo(const DecoratedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DecoratedScreen : public ::testing::TestWithParam<DecoratedCase> {};
+
+TEST_P(DecoratedScreen, KeepsItsKeyboardRoles) {
+    const DecoratedCase& c = GetParam();
+    const EditedContent decorated({{"shell/root.json", editedRoot([&](nlohmann::json& root) {
+        const nlohmann::json emblem = {{"scene", c.scene}, {"child", "emblem"}, {"class", "ChapterEmblem_112"}, {"at", {0, 0}}};
+        root["timeline"].insert(root["timeline"].begin(), emblem);
+    })}});
+    Session s(decorated), plain;
+    for (Session* session : {&s, &plain}) {
+        enter(*session, kMenu);
+        for (int i = 0; i < c.tabs; ++i) session->run("key Tab");
+        session->run({"key Return", "tick 2"});
+    }
+    ASSERT_TRUE(s.stage().find("emblem")) << "the decoration stands on the screen";
+    EXPECT_EQ(focusOf(s), focusOf(plain));
+    EXPECT_EQ(tabRound(s, "Tab"), tabRound(plain, "Tab"));
+    for (Session* session : {&s, &plain}) session->run({"key PageDown", "tick 1"});
+    EXPECT_EQ(pageOf(s), pageOf(plain));
+    EXPECT_EQ(pageOf(s), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, DecoratedScreen,
+                         ::testing::Values(DecoratedCase{"ExercisePage", "q1", 2},
+                                           DecoratedCase{"SummaryPage", "summary", 1}),
+                         lesson::testing::byName);
+
 TEST(Keyboard, EnterWithNothingFocusedActsOnNothing) {
     Session s;
     enter(s, kMenu);

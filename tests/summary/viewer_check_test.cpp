@@ -173,6 +173,15 @@ const Fault kFaults[] = {
      "overlaps text block \"__fxTitle_\""},
     {"TextOverAnArrow", [](json& v, json&) { label(v)["at"] = {40, 160}; },
      "arrow \"N_Pic\" at [50.00, 156.00]-[94.00, 200.00] overlaps text block \"__fxLeaf_\""},
+    // An arrow covers what its faces draw, beyond its hit area too.
+    {"TextOverAnArrowsArtBeyondItsHitArea",
+     [](json& v, json&) {
+         v["timeline"][4]["class"] = "FixNextB_1";
+         v["timeline"][kTitle]["at"] = {70, 172};
+     },
+     "arrow \"N_Pic\" at [52.00, 166.00]-",
+     R"({"class": "FixNextB_1", "type": "button", "hit": [0, 0, 10, 10], "faces": {
+  "up": [{"art": "summary/viewers/art/pic-next-up.svg", "at": [0, 0]}], "over": [], "down": []}})"},
     {"LeaderCrossesAnotherText",
      [](json& v, json&) {
          json other = {{"block", block("__fxOther_", "عرق")}, {"at", {100, 70}}};

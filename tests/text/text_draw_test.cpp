@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "helpers.h"
+#include "support/named_cases.h"
 #include "text/draw.h"
 
 namespace lesson::text {
@@ -71,6 +72,40 @@ TEST(TextDraw, AScaledStageRastersGlyphsAtItsOwnScale) {
     EXPECT_GT(two.inRunColour, 3 * one.inRunColour);
     EXPECT_LT(two.partial, 3 * one.partial) << "edges stay about one device pixel wide";
 }
+
+// A line's ink box is the union of what each of its glyphs draws, whichever glyph
+// stands highest, lowest or furthest out: the pixels drawn lie inside it, and it
+// is no larger than they are (up to the anti-aliased edge pixel).
+struct InkCase {
+    const char* name;
+    const char* style;
+    const char* text;
+    friend void PrintTo(const InkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineInk : public ::testing::TestWithParam<InkCase> {};
+
+TEST_P(LineInk, BoundsEveryPixelTheLineDraws) {
+    Layout l = lay(blockJson("point", 10, 10, json::array({para("start", json::array({run(GetParam().style, GetParam().text)}))})));
+    ASSERT_EQ(l.lines.size(), 1u);
+    const InkBox& box = l.lines[0].ink;
+    ASSERT_FALSE(box.empty);
+    Ink ink = draw(l, 1, 0);
+    ASSERT_GT(ink.inked, 0);
+    EXPECT_NEAR(ink.minX, box.x0, 1.5);
+    EXPECT_NEAR(ink.maxX + 1, box.x1, 1.5);
+    EXPECT_NEAR(ink.minY, box.y0, 1.5);
+    EXPECT_NEAR(ink.maxY + 1, box.y1, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextTable, LineInk,
+    ::testing::Values(InkCase{"TallerLettersAfterTheLeftmost", "summaryBody", "نبات"},       // the alif above the final teh
+                      InkCase{"DeeperLettersAfterTheLeftmost", "summaryBody", "ورقة"},       // waw and reh below the teh marbuta
+                      InkCase{"LatinAscenderAfterTheFirstLetter", "summaryBody", "ab"},
+                      InkCase{"LatinDescenderAfterTheFirstLetter", "summaryBody", "ap"},
+                      InkCase{"ASingleLetter", "summaryBody", "ب"}),
+    lesson::testing::byName);
 
 }  // namespace
 }  // namespace lesson::text

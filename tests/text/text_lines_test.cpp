@@ -81,9 +81,12 @@ TEST(TextSpaceBefore, SeparatesALaterParagraph) {
 // The room between two paragraphs: the line height, plus the earlier one's
 // space after and the later one's space before; lines of one paragraph get
 // neither, and no space after the last paragraph makes a point block taller.
+constexpr double kLastSpaceAfter = 11;
+
 struct SpacingCase {
     const char* name;
     double after, before;  // the first paragraph's spaceAfter, the second's spaceBefore
+    // (the second's own spaceAfter, kLastSpaceAfter, adds nothing: no paragraph follows it)
     friend void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -93,7 +96,7 @@ TEST_P(TextParagraphSpacing, AddsBetweenParagraphsOnly) {
     const SpacingCase& c = GetParam();
     json ps = json::array({para("end", json::array({run("artLabel", "المعدة")}), {{"spaceAfter", c.after}}),
                            para("end", json::array({run("artLabel", "المرىء")}),
-                                {{"spaceBefore", c.before}, {"spaceAfter", c.after}})});
+                                {{"spaceBefore", c.before}, {"spaceAfter", kLastSpaceAfter}})});
     Layout l = lay(blockJson("point", 120, 30, ps));
     ASSERT_EQ(l.lines.size(), 2u);
     EXPECT_NEAR(l.lines[1].baseline - l.lines[0].baseline, 20 * 1.2792 + c.after + c.before, 1e-9);
