@@ -145,10 +145,10 @@ std::size_t ArtCache::budgetFor(int width, int height) {
     // The stage's pixels at this target (it is letterboxed to its aspect ratio).
     double scale = std::max(0.0, std::min(width / 1024.0, height / 768.0));
     double stageBytes = 1024 * scale * 768 * scale * 4;
-    // A backdrop and a screen's pictures over it, with room for the next
-    // screen's pictures while the first's are still held (a summary page's
-    // picture is up to two thirds of the stage).
-    double wanted = 2 * stageBytes;
+    // A screen's pictures and the next screen's, made ready while the first's
+    // are still held (a summary page's picture is up to two thirds of the
+    // stage); the backdrop under them is kept packed, a small part of that.
+    double wanted = 1.5 * stageBytes;
     return std::size_t(std::clamp(wanted, double(kDefaultBudget), double(kLargestBudget)));
 }
 
@@ -310,15 +310,19 @@ bool ArtCache::makeRoomAhead(std::size_t need) {
     if (shownRound_ == 0 || need > budget_) return false;
     // Not lasting, not shown, and not used by the last frame (a moving
     // artwork's upright raster, which its poses are made from).
-    auto spare = [&](const Raster& r) { return !r.lasting && r.shownRound != shownRound_ && r.frame + 1 < frame_; };
+    // Lasting ones the target does not show come after the ordinary ones.
+    auto spare = [&](const Raster& r, bool lasting) {
+        return r.lasting == lasting && r.shownRound != shownRound_ && r.frame + 1 < frame_;
+    };
     std::size_t free = 0;
     for (const Raster& r : rasters_)
-        if (spare(r)) free += r.bytes;
+        if (spare(r, false) || spare(r, true)) free += r.bytes;
     if (bytes_ - free + need > budget_) return false;
-    for (auto it = rasters_.end(); bytes_ + need > budget_ && it != rasters_.begin();) {
-        --it;
-        if (spare(*it)) it = dropRaster(it);
-    }
+    for (bool lasting : {false, true})
+        for (auto it = rasters_.end(); bytes_ + need > budget_ && it != rasters_.begin();) {
+            --it;
+            if (spare(*it, lasting)) it = dropRaster(it);
+        }
     return true;
 }
 

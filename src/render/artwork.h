@@ -29,9 +29,10 @@ public:
     static constexpr std::size_t kDefaultBudget = std::size_t(32) << 20;
     // The most the rasters may take at any target size.
     static constexpr std::size_t kLargestBudget = std::size_t(64) << 20;
-    // The budget for a target of `width` x `height` pixels: twice the bytes of a
-    // raster of the whole stage at that size (a backdrop, and a screen's
-    // pictures over it), at least kDefaultBudget, at most kLargestBudget.
+    // The budget for a target of `width` x `height` pixels: one and a half
+    // times the bytes of a raster of the whole stage at that size (a screen's
+    // pictures and the next one's over a packed backdrop), at least
+    // kDefaultBudget, at most kLargestBudget.
     static std::size_t budgetFor(int width, int height);
 
     explicit ArtCache(const AssetStore& assets) : assets_(assets) {}
@@ -152,9 +153,9 @@ private:
     // Gives up the least recently used rasters over the budget, keeping at least
     // `keep`; lasting ones after the others.
     void trim(std::size_t keep);
-    // Room for a raster of `need` bytes made ahead, from ordinary rasters the
-    // target does not show, least recently used first; false (nothing given
-    // up) when even those would not make room.
+    // Room for a raster of `need` bytes made ahead, from rasters the target
+    // does not show, least recently used first, the ordinary ones before the
+    // lasting ones; false (nothing given up) when even those would not make room.
     bool makeRoomAhead(std::size_t need);
     std::list<Raster>::iterator dropRaster(std::list<Raster>::iterator it);
     void used(Raster& r);
