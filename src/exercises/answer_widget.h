@@ -31,7 +31,7 @@ public:
     void attach(Clip& clip) override;
     void describe(nlohmann::json& entry) const override;
     // The three answer buttons are the rows a learner chooses from.
-    KeyboardRoles keyboardRoles() const override { return {"", "", {"MQ_True", "MQ_A", "MQ_B"}, "", {}}; }
+    KeyboardRoles keyboardRoles() const override { return {"", "", {"MQ_True", "MQ_A", "MQ_B"}, "", {}, ""}; }
 
     static BehaviourKind kind();
 

@@ -45,7 +45,7 @@ public:
     int page() const;
     const PagerConfig& config() const { return config_; }
     // Previous and Next as the keyboard reaches them.
-    KeyboardRoles keyboardRoles() const { return {config_.previous, config_.next, {}, "", {}}; }
+    KeyboardRoles keyboardRoles() const { return {config_.previous, config_.next, {}, "", {}, ""}; }
 
 private:
     Button* control(const std::string& name) const;

@@ -32,6 +32,10 @@ struct KeyboardRoles {
     // screen set in columns, read down the right column first): they take the
     // places the rows would give them, in this order.
     std::vector<std::string> sequence;
+    // The control the focus starts on when it comes to the screen with none of
+    // its own, or Tab is pressed with nothing focused (the contents: the entry
+    // of the page they were opened from); empty: the first in reading order.
+    std::string start;
 };
 
 class Behaviour {

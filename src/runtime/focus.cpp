@@ -136,6 +136,20 @@ std::vector<Button*> Focus::order(const Stage& stage, const Button* dimmed) {
 // Whether `o` still stands in the tree: each holder up to the root still
 // shows it under its name (a discarded control may outlive its frame while a
 // handler holds it).
+// The control a shown screen names to start on, if it is in `list`.
+static Button* startOf(const Stage& stage, const std::vector<Button*>& list) {
+    Button* found = nullptr;
+    eachClip(stage, [&](const Clip& c) {
+        if (!c.behaviour()) return false;
+        const std::string start = c.behaviour()->keyboardRoles().start;
+        Button* b = start.empty() ? nullptr : childButton(c, start);
+        if (!b || std::find(list.begin(), list.end(), b) == list.end()) return false;
+        found = b;
+        return true;
+    });
+    return found;
+}
+
 bool inTree(const DisplayObject& o) {
     const DisplayObject* at = &o;
     for (const Clip* parent = o.parent(); parent; at = parent, parent = parent->parent())
@@ -192,6 +206,8 @@ void Focus::move(Stage& stage, int direction) {
         return set(stage, list[size_t(direction > 0 ? i % n : (i - 1 + n) % n)]);
     }
     if (list.empty()) return set(stage, nullptr);
+    if (at == list.end() && direction > 0)
+        if (Button* start = startOf(stage, list)) return set(stage, start);
     int n = int(list.size());
     int i = at == list.end() ? (direction > 0 ? 0 : n - 1) : (int(at - list.begin()) + direction % n + n) % n;
     set(stage, list[size_t(i)]);
@@ -209,6 +225,7 @@ void Focus::retarget(Stage& stage) {
     auto inOrder = [&](Button* b) { return b && std::find(list.begin(), list.end(), b) != list.end(); };
     for (Button* r : rows)
         if (inOrder(r)) return set(stage, r);
+    if (Button* start = startOf(stage, list)) return set(stage, start);
     Button* next = pagedScreen(stage).next;
     if (inOrder(next)) return set(stage, next);
     set(stage, list.empty() ? nullptr : list.front());

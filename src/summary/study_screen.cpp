@@ -126,6 +126,11 @@ KeyboardRoles StudyIndex::keyboardRoles() const {
     // The entries stand in columns read right first, top to bottom: the links'
     // order (by page, or alphabetical) is their reading order.
     for (const StudyLink& l : links_) roles.sequence.push_back(l.control);
+    // The contents start the focus on the entry of the page they were opened
+    // from (the marked one), so a keyboard learner is back where he was.
+    if (const Clip* mark = clip_ ? clip_->childClip("mark") : nullptr)
+        for (const StudyLink& l : links_)
+            if (l.page == mark->frame() && l.frame == clip_->frame()) roles.start = l.control;
     return roles;
 }
 

@@ -19,6 +19,10 @@ constexpr double kFitTolerance = 1e-6;
 // than every join a little), and how long any join may grow at most.
 constexpr double kFirstJoinEm = 1.0;
 constexpr double kJoinAtMostEm = 2.0;
+constexpr double kLeastTatweelEm = 0.05;
+// The first count of tatweels comes from what one adds, so the line is mostly
+// right at once; a shaping that changes forms may need a few steps more.
+constexpr int kTriesAtMost = 32;
 
 FriBidiJoiningType joiningType(char32_t c) { return fribidi_get_joining_type(static_cast<FriBidiChar>(c)); }
 
@@ -224,8 +228,9 @@ std::optional<Elongation> elongateLine(const ShapedParagraph& s, const LineRange
     one[best] = 1;
     const Elongation probe = drawOut(s, r, points, one, faces, blockScript);
     const double tatweel = buildLine(probe.shaped, probe.range, 0, origin, std::nullopt, fixedLead).right - plain.right;
-    if (tatweel < 0.05) return std::nullopt;
     const double em = s.items[s.itemOf[points[best].before]].size;
+    // A tatweel that adds almost nothing (under a twentieth of an em) cannot fill a line.
+    if (!(tatweel >= kLeastTatweelEm * em) || tatweel <= 0) return std::nullopt;
     const int first = std::max(1, static_cast<int>(std::lround(kFirstJoinEm * em / tatweel)));
     const int most = std::max(first, static_cast<int>(std::lround(kJoinAtMostEm * em / tatweel)));
     const std::vector<std::size_t> slots = slotOrder(points, first, most);
@@ -234,7 +239,7 @@ std::optional<Elongation> elongateLine(const ShapedParagraph& s, const LineRange
     // Shaped again with the tatweels, the line is measured: one more while the
     // spaces would still have to grow past their limit, one fewer while it is too wide.
     int direction = 0;
-    while (n >= 1 && n <= slots.size()) {
+    for (int tries = 0; tries < kTriesAtMost && n >= 1 && n <= slots.size(); ++tries) {
         std::vector<int> given(points.size(), 0);
         for (std::size_t k = 0; k < n; ++k) ++given[slots[k]];
         Elongation e = drawOut(s, r, points, given, faces, blockScript);

@@ -113,6 +113,61 @@ INSTANTIATE_TEST_SUITE_P(
                                 numbered("glossary/g", 1, 54, 3, {"glossary/N", "glossary/Back", "glossary/ExitB"})}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.screen.name); });
 
+// The summary on `page`, paged there with the pointer.
+std::vector<std::string> summaryOn(int page) {
+    std::vector<std::string> lines{"click s", "tick 2"};
+    for (int p = 1; p < page; ++p) lines.insert(lines.end(), {"press summary/N", "tick 1"});
+    return lines;
+}
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> setup;
+    std::string key;      // the key pressed once the screen is up ("" for none)
+    std::string focused;  // where the focus is then
+    std::string nextTab;  // and where one more Tab takes it
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class FocusStart : public ::testing::TestWithParam<StartCase> {};
+
+// The contents start the focus on the entry of the page they were opened from,
+// whether they were opened by pointer (then on the first Tab) or by Enter on
+// their button (at once); the order from there is the reading order. A screen
+// that marks nothing starts on its first control.
+TEST_P(FocusStart, OnTheEntryOfThePageTheLearnerCameFrom) {
+    Session s;
+    for (const std::string& line : GetParam().setup) s.run(line);
+    if (!GetParam().key.empty()) s.run("key " + GetParam().key);
+    EXPECT_EQ(focusOf(s), GetParam().focused);
+    s.run("key Tab");
+    EXPECT_EQ(focusOf(s), GetParam().nextTab);
+}
+
+std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FocusStart,
+    ::testing::Values(
+        StartCase{"ContentsFromPage29ByPointer", plus(summaryOn(29), {"click summary/Contents", "tick 2"}), "Tab",
+                  "contents/e29", "contents/e30"},
+        StartCase{"ContentsFromPage36ByPointer", plus(summaryOn(36), {"click summary/Contents", "tick 2"}), "Tab",
+                  "contents/e36", "contents/Glossary"},
+        StartCase{"ContentsFromPage29ByEnter",
+                  plus(summaryOn(29), {"key Tab", "key Tab", "key Tab", "key Tab", "key Return", "tick 2"}), "",
+                  "contents/e29", "contents/e30"},
+        StartCase{"ContentsFromPage29ShiftTabStillFromTheEnd",
+                  plus(summaryOn(29), {"click summary/Contents", "tick 2"}), "shift+Tab", "contents/ExitB",
+                  "contents/e01"},
+        StartCase{"GlossaryMarksNothing",
+                  plus(summaryOn(29), {"click summary/Contents", "tick 2", "click contents/Glossary", "tick 2"}),
+                  "Tab", "glossary/g001", "glossary/g002"}),
+    lesson::testing::byName);
+
 // ------------------------------------------------- Enter and Space as a click
 
 struct RowCase {

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaceCase{"ActiveButtonUnderThePointerShowsOver", {"click sce2", "tick 1", "release N"}, "N", "over"},
         FaceCase{"ActiveButtonHeldShowsDown", {"click sce2", "tick 1", "press N"}, "N", "down"},
+        FaceCase{"ActiveButtonReleasedUnderThePointerShowsOver", {"click sce2", "tick 1", "press N", "release N", "tick 1"},
+                 "N", "over"},
         FaceCase{"ButtonThePointerLeftShowsUp", {"click sce2", "tick 1", "release N", "move 600 300"}, "N", "up"},
         // Dimmed by the per-tick check while the pointer rests on it.
         FaceCase{"ButtonDimmedUnderThePointerShowsUp", {"click sce2", "release P", "tick 1"}, "P", "up"},
