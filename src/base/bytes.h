@@ -31,9 +31,13 @@ public:
         std::memcpy(&bits, &v, sizeof bits);
         u64(bits);
     }
+    // Grown and copied rather than a range insert: GCC 12 at -O3 reads the range insert into an
+    // empty vector as an overflow (a false -Wstringop-overflow that breaks the warnings-as-errors build).
     void raw(const void* data, std::size_t n) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        out_.insert(out_.end(), p, p + n);
+        if (n == 0) return;
+        const std::size_t at = out_.size();
+        out_.resize(at + n);
+        std::memcpy(out_.data() + at, data, n);
     }
     // A length (u32) and the bytes.
     void str(std::string_view s) {

@@ -36,7 +36,7 @@ nlohmann::json artText(const std::string& name, double width, const std::string&
 }
 
 // The contents' grid: two columns of entries, the right one read first.
-constexpr double kColumnRight = 528, kColumnLeft = 36, kEntryWidth = 460;
+constexpr double kColumnRight = 528, kColumnLeft = 36;
 constexpr double kFirstRow = 72, kRowPitch = 33;
 constexpr int kGlossaryColumns = 3, kGlossaryRows = 18;
 constexpr double kGlossaryRight = 684, kGlossaryWidth = 304, kGlossaryGap = 16;

@@ -606,6 +606,9 @@ INSTANTIATE_TEST_SUITE_P(
     TextTable, TextLastLine,
     ::testing::Values(LastLineCase{"OneWordLastLineTakesTheWordBefore",
                                    "تنتشر الثغور فى البشرة السفلى للورقة وتقل فى البشرة العليا", "البشرة العليا"},
+                      // The break before the word taken is after a hyphen, not a space: the hyphen stays.
+                      LastLineCase{"TheWordTakenAfterAHyphenLeavesTheHyphen",
+                                   "تنتشر الثغور فى البشرة السفلى للورقة وتقل فى-البشرة العليا", "البشرة العليا"},
                       LastLineCase{"TwoWordParagraphKeepsItsOneWordLines", "البلاستيدات الخضراء", "الخضراء"},
                       LastLineCase{"LineBeforeWouldKeepOneWord", "فى البلاستيدات الخضراء", "الخضراء"}),
     lesson::testing::byName);
