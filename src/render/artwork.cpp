@@ -68,7 +68,8 @@ ArtCache::Extent ArtCache::extent(double x0, double y0, double x1, double y1, co
 }
 
 ArtCache::~ArtCache() {
-    for (Raster& r : rasters_) cairo_surface_destroy(r.surface);
+    for (Raster& r : rasters_)
+        if (r.surface) cairo_surface_destroy(r.surface);
     for (Pose& q : poses_) cairo_surface_destroy(q.surface);
     for (auto& [name, p] : parsed_)
         if (p.handle) g_object_unref(p.handle);
@@ -144,10 +145,10 @@ std::size_t ArtCache::budgetFor(int width, int height) {
     // The stage's pixels at this target (it is letterboxed to its aspect ratio).
     double scale = std::max(0.0, std::min(width / 1024.0, height / 768.0));
     double stageBytes = 1024 * scale * 768 * scale * 4;
-    // A backdrop and a screen's pictures over it, with room for the next
-    // screen's pictures while the first's are still held (a summary page's
-    // picture is up to two thirds of the stage).
-    double wanted = 2 * stageBytes;
+    // A screen's pictures and the next screen's, made ready while the first's
+    // are still held (a summary page's picture is up to two thirds of the
+    // stage); the backdrop under them is kept packed, a small part of that.
+    double wanted = 1.5 * stageBytes;
     return std::size_t(std::clamp(wanted, double(kDefaultBudget), double(kLargestBudget)));
 }
 
@@ -166,7 +167,7 @@ std::list<ArtCache::Raster>::iterator ArtCache::dropRaster(std::list<Raster>::it
     if (it->lasting) lastingBytes_ -= it->bytes;
     dropped_ += it->bytes;
     byKey_.erase(it->key);
-    cairo_surface_destroy(it->surface);
+    if (it->surface) cairo_surface_destroy(it->surface);
     return rasters_.erase(it);
 }
 
@@ -219,7 +220,7 @@ bool ArtCache::holdsLasting(const std::string& asset, const cairo_matrix_t& devi
 }
 
 const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear,
-                                         bool ahead) {
+                                         bool ahead, bool packable) {
     std::string key = rasterKey(asset, linear);
     if (auto it = byKey_.find(key); it != byKey_.end()) {
         rasters_.splice(rasters_.begin(), rasters_, it->second);
@@ -254,7 +255,9 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     drawVector(sc, p, 1);
     cairo_destroy(sc);
     std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s);
-    // An upright raster may be opaque inside: keep that part without alpha.
+    // An upright raster may be opaque inside: keep that part without alpha,
+    // and packed when that saves much.
+    std::shared_ptr<PackedPixels> packed;
     if (linear.xy == 0 && linear.yx == 0) {
         int x0 = int(std::ceil(minX - ox)), y0 = int(std::ceil(minY - oy));
         int x1 = int(std::floor(maxX - ox)), y1 = int(std::floor(maxY - oy));
@@ -263,6 +266,18 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
             s = rgb;
             ox += x0;
             oy += y0;
+            constexpr std::size_t kPackedFrom = std::size_t(1) << 20;
+            if (packable && bytes >= kPackedFrom) {
+                packed = std::make_shared<PackedPixels>();
+                if (packed->pack(cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s),
+                                 cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), bytes / 4)) {
+                    cairo_surface_destroy(s);
+                    s = nullptr;
+                    bytes = packed->bytes();
+                } else {
+                    packed.reset();
+                }
+            }
         }
     }
     if (!madeThisFrame_) {
@@ -275,7 +290,7 @@ const ArtCache::Raster* ArtCache::raster(const std::string& asset, Parsed& p, co
     madeThisFrame_ = true;
     ++made_;
     if (madeBefore_[key]++ > 0) ++remade_;
-    rasters_.push_front({key, s, ox, oy, bytes, epoch_, frame_, linear});
+    rasters_.push_front({key, s, std::move(packed), ox, oy, bytes, epoch_, frame_, linear});
     if (ahead) rasters_.front().shownRound = shownRound_;
     byKey_[key] = rasters_.begin();
     bytes_ += bytes;
@@ -295,15 +310,19 @@ bool ArtCache::makeRoomAhead(std::size_t need) {
     if (shownRound_ == 0 || need > budget_) return false;
     // Not lasting, not shown, and not used by the last frame (a moving
     // artwork's upright raster, which its poses are made from).
-    auto spare = [&](const Raster& r) { return !r.lasting && r.shownRound != shownRound_ && r.frame + 1 < frame_; };
+    // Lasting ones the target does not show come after the ordinary ones.
+    auto spare = [&](const Raster& r, bool lasting) {
+        return r.lasting == lasting && r.shownRound != shownRound_ && r.frame + 1 < frame_;
+    };
     std::size_t free = 0;
     for (const Raster& r : rasters_)
-        if (spare(r)) free += r.bytes;
+        if (spare(r, false) || spare(r, true)) free += r.bytes;
     if (bytes_ - free + need > budget_) return false;
-    for (auto it = rasters_.end(); bytes_ + need > budget_ && it != rasters_.begin();) {
-        --it;
-        if (spare(*it)) it = dropRaster(it);
-    }
+    for (bool lasting : {false, true})
+        for (auto it = rasters_.end(); bytes_ + need > budget_ && it != rasters_.begin();) {
+            --it;
+            if (spare(*it, lasting)) it = dropRaster(it);
+        }
     return true;
 }
 
@@ -313,7 +332,7 @@ void ArtCache::prepare(const std::string& asset, const cairo_matrix_t& device, d
     cairo_matrix_t linear = device;
     linear.x0 = linear.y0 = 0;
     if (rasterScale > 0) cairo_matrix_init_scale(&linear, rasterScale, rasterScale);
-    raster(asset, p, linear, true);
+    raster(asset, p, linear, true, rasterScale <= 0);
 }
 
 void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, double alpha) {
@@ -345,7 +364,7 @@ void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, d
     // and rotation); the translation only moves where it is copied.
     cairo_matrix_t linear = m;
     linear.x0 = linear.y0 = 0;
-    const Raster* r = raster(asset, p, linear);
+    const Raster* r = raster(asset, p, linear, false, true);
     if (!r) {
         // Too large to keep (drawn from the vectors), or smaller than a pixel.
         auto [minX, minY, maxX, maxY] = extent(p.w, p.h, linear);
@@ -354,10 +373,78 @@ void ArtCache::draw(cairo_t* cr, const std::string& asset, double rasterScale, d
     }
     // Place the raster on whole device pixels so it is copied, not resampled.
     double dx = std::round(m.x0 + r->ox), dy = std::round(m.y0 + r->oy);
+    if (r->packed) {
+        paintPacked(cr, *r->packed, int(dx), int(dy), alpha);
+        return;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, r->surface, dx, dy);
     paint(cr, alpha);
+    cairo_restore(cr);
+}
+
+cairo_surface_t* ArtCache::pixels(const Raster& r) {
+    if (r.surface) return cairo_surface_reference(r.surface);
+    const PackedPixels& p = *r.packed;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.width(), p.height());
+    cairo_surface_flush(s);
+    p.unpack(0, 0, p.width(), p.height(), cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+void ArtCache::paintPacked(cairo_t* cr, const PackedPixels& packed, int x, int y, double alpha) {
+    // Only the part inside the clip is unpacked. Straight into the target's
+    // pixels where the paint is a plain copy (opaque, whole-pixel clip
+    // rectangles, an image target); else into a surface of that part, painted.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double offX = 0, offY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offX, &offY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_format_t format = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE
+                                ? cairo_image_surface_get_format(target)
+                                : CAIRO_FORMAT_INVALID;
+    cairo_operator_t op = cairo_get_operator(cr);
+    bool direct = alpha >= 1 && (op == CAIRO_OPERATOR_OVER || op == CAIRO_OPERATOR_SOURCE) &&
+                  (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) && scaleX == 1 && scaleY == 1 &&
+                  offX == std::floor(offX) && offY == std::floor(offY);
+    cairo_rectangle_list_t* clips = direct ? cairo_copy_clip_rectangle_list(cr) : nullptr;
+    if (clips && clips->status == CAIRO_STATUS_SUCCESS) {
+        int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+        int stride = cairo_image_surface_get_stride(target);
+        cairo_surface_flush(target);
+        unsigned char* data = cairo_image_surface_get_data(target);
+        for (int i = 0; i < clips->num_rectangles; ++i) {
+            const cairo_rectangle_t& c = clips->rectangles[i];
+            // In the target's own pixels.
+            int x0 = std::max({int(c.x + offX), x + int(offX), 0}), y0 = std::max({int(c.y + offY), y + int(offY), 0});
+            int x1 = std::min({int(c.x + c.width + offX), x + int(offX) + packed.width(), tw});
+            int y1 = std::min({int(c.y + c.height + offY), y + int(offY) + packed.height(), th});
+            if (x1 <= x0 || y1 <= y0) continue;
+            packed.unpack(x0 - x - int(offX), y0 - y - int(offY), x1 - x - int(offX), y1 - y - int(offY),
+                          data + std::size_t(y0) * stride + std::size_t(x0) * 4, stride);
+            cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+        }
+    } else {
+        double cx0, cy0, cx1, cy1;
+        cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+        int x0 = std::max(int(std::floor(cx0)), x), y0 = std::max(int(std::floor(cy0)), y);
+        int x1 = std::min(int(std::ceil(cx1)), x + packed.width()), y1 = std::min(int(std::ceil(cy1)), y + packed.height());
+        if (x1 > x0 && y1 > y0) {
+            cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0, y1 - y0);
+            cairo_surface_flush(part);
+            packed.unpack(x0 - x, y0 - y, x1 - x, y1 - y, cairo_image_surface_get_data(part),
+                          cairo_image_surface_get_stride(part));
+            cairo_surface_mark_dirty(part);
+            cairo_set_source_surface(cr, part, x0, y0);
+            paint(cr, alpha);
+            cairo_surface_destroy(part);
+        }
+    }
+    if (clips) cairo_rectangle_list_destroy(clips);
     cairo_restore(cr);
 }
 

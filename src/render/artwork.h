@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include <cairo.h>
 
 #include "base/assets.h"
+#include "render/packed.h"
 
 typedef struct _RsvgHandle RsvgHandle;
 
@@ -27,9 +29,10 @@ public:
     static constexpr std::size_t kDefaultBudget = std::size_t(32) << 20;
     // The most the rasters may take at any target size.
     static constexpr std::size_t kLargestBudget = std::size_t(64) << 20;
-    // The budget for a target of `width` x `height` pixels: twice the bytes of a
-    // raster of the whole stage at that size (a backdrop, and a screen's
-    // pictures over it), at least kDefaultBudget, at most kLargestBudget.
+    // The budget for a target of `width` x `height` pixels: one and a half
+    // times the bytes of a raster of the whole stage at that size (a screen's
+    // pictures and the next one's over a packed backdrop), at least
+    // kDefaultBudget, at most kLargestBudget.
     static std::size_t budgetFor(int width, int height);
 
     explicit ArtCache(const AssetStore& assets) : assets_(assets) {}
@@ -96,7 +99,8 @@ private:
     };
     struct Raster {
         std::string key;
-        cairo_surface_t* surface;
+        cairo_surface_t* surface;  // null when the raster is kept packed
+        std::shared_ptr<const PackedPixels> packed;  // an opaque raster kept as runs
         double ox, oy;  // device offset of the raster's corner from the artwork's origin
         std::size_t bytes;
         unsigned long epoch;  // the last epoch (see epoch_) that used it
@@ -134,17 +138,24 @@ private:
                      bool ahead = false);
     void dropPose(std::list<Pose>::iterator it);
     void drawVector(cairo_t* cr, Parsed& p, double alpha);
+    // Paints a packed raster with its corner on the device pixel (x, y).
+    static void paintPacked(cairo_t* cr, const PackedPixels& packed, int x, int y, double alpha);
+    // The raster's pixels as a surface (a packed one unpacked), for resampling; the caller releases it.
+    static cairo_surface_t* pixels(const Raster& r);
     // The raster of the artwork under this linear transform (no translation),
     // made when missing; null when it would be empty or too large.
     // Made ahead (`ahead`), only where it fits the budget: making ready never
     // pushes out a raster, which at a large window size could be one on screen.
-    const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear, bool ahead = false);
+    // An opaque raster of a megabyte or more is kept packed when that takes a
+    // quarter of its bytes or less (`packable`: painted as it is, not resampled).
+    const Raster* raster(const std::string& asset, Parsed& p, const cairo_matrix_t& linear, bool ahead = false,
+                         bool packable = false);
     // Gives up the least recently used rasters over the budget, keeping at least
     // `keep`; lasting ones after the others.
     void trim(std::size_t keep);
-    // Room for a raster of `need` bytes made ahead, from ordinary rasters the
-    // target does not show, least recently used first; false (nothing given
-    // up) when even those would not make room.
+    // Room for a raster of `need` bytes made ahead, from rasters the target
+    // does not show, least recently used first, the ordinary ones before the
+    // lasting ones; false (nothing given up) when even those would not make room.
     bool makeRoomAhead(std::size_t need);
     std::list<Raster>::iterator dropRaster(std::list<Raster>::iterator it);
     void used(Raster& r);

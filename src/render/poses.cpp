@@ -50,9 +50,13 @@ const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const 
     cairo_matrix_init_scale(&unscale, 1 / rasterScale, 1 / rasterScale);
     cairo_matrix_multiply(&toDevice, &toDevice, &unscale);
     cairo_matrix_multiply(&toDevice, &toDevice, &device);
-    double w = cairo_image_surface_get_width(r->surface), h = cairo_image_surface_get_height(r->surface);
+    cairo_surface_t* from = pixels(*r);
+    double w = cairo_image_surface_get_width(from), h = cairo_image_surface_get_height(from);
     auto [minX, minY, maxX, maxY] = extent(w, h, toDevice);
-    if (maxX - minX > 8192 || maxY - minY > 8192) return nullptr;
+    if (maxX - minX > 8192 || maxY - minY > 8192) {
+        cairo_surface_destroy(from);
+        return nullptr;
+    }
     // Bilinear samples reach half a pixel past the corners' hull.
     int x0 = int(std::floor(minX)) - 1, y0 = int(std::floor(minY)) - 1;
     int x1 = int(std::ceil(maxX)) + 1, y1 = int(std::ceil(maxY)) + 1;
@@ -62,17 +66,21 @@ const ArtCache::Pose* ArtCache::pose(const std::string& asset, Parsed& p, const 
         std::size_t need = std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, x1 - x0)) * (y1 - y0);
         while (poseBytes_ + need > kPoseBudget && !poses_.empty() && poses_.back().frame < frame_)
             dropPose(std::prev(poses_.end()));
-        if (poseBytes_ + need > kPoseBudget) return nullptr;
+        if (poseBytes_ + need > kPoseBudget) {
+            cairo_surface_destroy(from);
+            return nullptr;
+        }
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
     cairo_t* sc = cairo_create(s);
     cairo_translate(sc, -x0, -y0);
     cairo_transform(sc, &device);
     cairo_scale(sc, 1 / rasterScale, 1 / rasterScale);
-    cairo_set_source_surface(sc, r->surface, r->ox, r->oy);
+    cairo_set_source_surface(sc, from, r->ox, r->oy);
     cairo_pattern_set_filter(cairo_get_source(sc), CAIRO_FILTER_BILINEAR);
     cairo_paint(sc);
     cairo_destroy(sc);
+    cairo_surface_destroy(from);
     std::size_t bytes = std::size_t(cairo_image_surface_get_stride(s)) * cairo_image_surface_get_height(s);
     poses_.push_front({key, s, x0, y0, bytes, frame_});
     poseByKey_[key] = poses_.begin();

@@ -32,7 +32,7 @@ TEST_P(RasterBudget, SummaryTourKeepsTheBackdropWithinTheBudget) {
     // A raster of the whole stage at this size, as the backdrop's is.
     cairo_matrix_t device = stageToTarget(t.width, t.height);
     double stageBytes = 1024 * device.xx * 768 * device.yy * 4;
-    EXPECT_GE(double(art.budget()), 2 * stageBytes * 0.99) << "a backdrop and a page's pictures over it";
+    EXPECT_GE(double(art.budget()), 1.5 * stageBytes * 0.99) << "a page's pictures and the next page's";
     EXPECT_GE(art.budget(), ArtCache::kDefaultBudget);
     EXPECT_LE(art.budget(), ArtCache::kLargestBudget);
 
@@ -76,9 +76,10 @@ TEST_P(RasterBudget, TripsThroughTheContentsRemakeNoRaster) {
 
 // While a summary page is read, the time between ticks makes the next page's
 // pictures, giving up for them only rasters the target does not show: the
-// press on Next then draws its page without making a raster (at 3840 x 2160,
-// where the backdrop, the shown page's and the next page's pictures fit the
-// budget together), and nothing shown was given up for it.
+// press on Next then draws its page without making a raster (at 3840 x 2160
+// too: the backdrop is kept packed, so the shown page's and the next page's
+// pictures fit the budget beside it, once the pictures of pages left behind,
+// lasting ones too, are given up), and nothing shown was given up for it.
 TEST_P(RasterBudget, TheNextPageIsMadeReadyWhileAPageIsRead) {
     const TargetSize& t = GetParam();
     std::ostringstream out;
@@ -116,7 +117,7 @@ TEST_P(RasterBudget, TheNextPageIsMadeReadyWhileAPageIsRead) {
 INSTANTIATE_TEST_SUITE_P(ThreeStageSizes, RasterBudget,
                          ::testing::Values(TargetSize{"StageSize", 1024, 768, 35},
                                            TargetSize{"FullHd", 1920, 1080, 35},
-                                           TargetSize{"FourK", 3840, 2160, 16}),
+                                           TargetSize{"FourK", 3840, 2160, 35}),
                          testing::byName);
 
 }  // namespace
