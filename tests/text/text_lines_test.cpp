@@ -574,6 +574,8 @@ TEST_P(TextHangingSide, IsTheSideTheTextIsReadFrom) {
 INSTANTIATE_TEST_SUITE_P(
     TextTable, TextHangingSide,
     ::testing::Values(HangCase{"ArabicHangsOnTheRight", kBulletText, true},
+                      // digits and white space before the first letter do not decide the side
+                      HangCase{"ArabicAfterANumberHangsOnTheRight", "١٢ ينقل الوريد البابى الكبدى الدم المحمل بالجلوكوز والأحماض الأمينية من الأمعاء الدقيقة إلى الكبد أولًا، فيخزن الكبد الزائد من الجلوكوز فى صورة جليكوجين.", true},
                       HangCase{"LatinHangsOnTheLeft",
                                "Chlorophyll absorbs red and blue light and reflects green light, so leaves look green.",
                                false}),
