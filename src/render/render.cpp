@@ -160,13 +160,7 @@ void Renderer::drawInBands(cairo_surface_t* band, const Stage& stage, int width,
     art_.endFrame();
 }
 
-void Renderer::paintFrame(cairo_t* cr, const Stage& stage, int width, int height) {
-    cairo_save(cr);
-    cairo_matrix_t m = stageToTarget(width, height);
-    // The letterbox bands in black, the stage in white: each pixel painted
-    // once, but for the stage's last row and column, which at a fractional
-    // scale are only partly covered: the bands cover them whole first, so they
-    // come out the same whatever the target held before.
+void paintLetterboxAndClip(cairo_t* cr, const cairo_matrix_t& m, int width, int height) {
     double x0 = m.x0, y0 = m.y0;
     double x1 = std::floor(m.x0 + kStageWidth * m.xx), y1 = std::floor(m.y0 + kStageHeight * m.yy);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -178,6 +172,13 @@ void Renderer::paintFrame(cairo_t* cr, const Stage& stage, int width, int height
     cairo_transform(cr, &m);
     cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
     cairo_clip(cr);
+}
+
+void Renderer::paintFrame(cairo_t* cr, const Stage& stage, int width, int height) {
+    cairo_save(cr);
+    cairo_matrix_t m = stageToTarget(width, height);
+    // The letterbox bands in black, then the stage in white under its drawing.
+    paintLetterboxAndClip(cr, m, width, height);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_get_matrix(cr, &m);

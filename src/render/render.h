@@ -122,4 +122,10 @@ PixelRect deviceBox(const Box& b, const cairo_matrix_t& m);
 // The transform from stage coordinates to a target of the given pixel size.
 cairo_matrix_t stageToTarget(int width, int height);
 
+// Paints the letterbox bands around the stage black, then maps stage
+// coordinates (`m`, from stageToTarget) and clips to the stage's rectangle.
+// The bands cover the stage's partly covered last row and column whole first,
+// so a frame comes out the same whatever the target held before.
+void paintLetterboxAndClip(cairo_t* cr, const cairo_matrix_t& m, int width, int height);
+
 }  // namespace lesson

@@ -109,23 +109,21 @@ void ResizeSettling::endHeld() {
     phase_ = Phase::Steady;
 }
 
+void ResizeSettling::redrawHeld(const Stage& stage) {
+    cairo_t* hc = cairo_create(held_.surface());
+    renderer_.draw(hc, stage, exactWidth_, exactHeight_);
+    cairo_destroy(hc);
+    cairo_surface_flush(held_.surface());
+    targetFresh_ = false;
+}
+
 void ResizeSettling::paintHeld(cairo_t* cr) const {
     cairo_surface_t* held = held_.surface();
     cairo_save(cr);
     cairo_matrix_t m = stageToTarget(width_, height_);
     // The bands first, as an exact frame paints them, then the stage's
     // rectangle from the held picture, its stage mapped onto this one.
-    double x0 = m.x0, y0 = m.y0;
-    double x1 = std::floor(m.x0 + kStageWidth * m.xx), y1 = std::floor(m.y0 + kStageHeight * m.yy);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, 0, 0, width_, y0);
-    cairo_rectangle(cr, 0, y1, width_, height_ - y1);
-    cairo_rectangle(cr, 0, y0, x0, y1 - y0);
-    cairo_rectangle(cr, x1, y0, width_ - x1, y1 - y0);
-    cairo_fill(cr);
-    cairo_transform(cr, &m);
-    cairo_rectangle(cr, 0, 0, kStageWidth, kStageHeight);
-    cairo_clip(cr);
+    paintLetterboxAndClip(cr, m, width_, height_);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(held);
     // Stage coordinates to the held picture's pixels.
     cairo_matrix_t toHeld = stageToTarget(exactWidth_, exactHeight_);
@@ -176,11 +174,7 @@ void ResizeSettling::draw(cairo_t* cr, const Stage& stage) {
         endHeld();
         return;
     }
-    cairo_t* hc = cairo_create(held_.surface());
-    renderer_.draw(hc, stage, exactWidth_, exactHeight_);
-    cairo_destroy(hc);
-    cairo_surface_flush(held_.surface());
-    targetFresh_ = false;
+    redrawHeld(stage);
     paintHeld(cr);
 }
 
@@ -191,11 +185,7 @@ void ResizeSettling::drawInBands(cairo_surface_t* band, const Stage& stage,
         if (phase_ == Phase::Returned) endHeld();
         return;
     }
-    cairo_t* hc = cairo_create(held_.surface());
-    renderer_.draw(hc, stage, exactWidth_, exactHeight_);
-    cairo_destroy(hc);
-    cairo_surface_flush(held_.surface());
-    targetFresh_ = false;
+    redrawHeld(stage);
     const int rows = cairo_image_surface_get_height(band);
     for (int y0 = 0; y0 < height_ && rows > 0; y0 += rows) {
         const int n = std::min(rows, height_ - y0);

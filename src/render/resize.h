@@ -96,6 +96,8 @@ private:
     // Paints the held picture onto the whole target, scaled stage to stage,
     // the letterbox bands black; the current matrix maps the target's pixels.
     void paintHeld(cairo_t* cr) const;
+    // Draws the whole stage exactly into the held picture, at its own size.
+    void redrawHeld(const Stage& stage);
     // Leaves the held picture (after the target has its exact picture).
     void endHeld();
 
