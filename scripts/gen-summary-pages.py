@@ -140,9 +140,9 @@ LABEL_ANCHORS = {"label": "start", "rlabel": "end", "clabel": "center", "title":
 LABEL_SIDES = ("start", "end", "top", "bottom")
 
 
-def parse_target(spec, where):
+def parse_target(value, where):
     """"ID,PX,PY[,SIDE]" as a label record, its point on the stage."""
-    parts = spec.split(",")
+    parts = value.split(",")
     if len(parts) not in (3, 4) or not parts[0] or parts[0].startswith("#"):
         sys.exit(f"{where}: to= takes ID,PX,PY or ID,PX,PY,SIDE")
     try:
